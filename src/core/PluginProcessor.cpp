@@ -1,0 +1,240 @@
+#include "core/PluginProcessor.h"
+
+#include "core/Params.h"
+#include "link/MidiProcessor.h"
+#include "presets/PresetManager.h"
+
+bool GestureList::contains (const juce::String& parameterID) const
+{
+    const juce::ScopedLock sl (lock);
+    return ids.contains (parameterID);
+}
+
+void GestureList::add (const juce::String& parameterID)
+{
+    const juce::ScopedLock sl (lock);
+    ids.add (parameterID);
+}
+
+void GestureList::removeAll (const juce::String& parameterID)
+{
+    const juce::ScopedLock sl (lock);
+    ids.removeString (parameterID);
+}
+
+juce::StringArray GestureList::snapshot() const
+{
+    const juce::ScopedLock sl (lock);
+    return ids;
+}
+
+MyPluginAudioProcessor::MyPluginAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterTree (*this, nullptr, "Parameters", createParameterLayout())
+{
+    midiProcessor = std::make_unique<TMidiProcessor> (*this);
+    applyWorkingValues();
+    presetManager = std::make_unique<PresetManager> (*this, parameterTree);
+}
+
+MyPluginAudioProcessor::~MyPluginAudioProcessor()
+{
+    midiProcessor.reset();
+}
+
+void MyPluginAudioProcessor::applyWorkingValues()
+{
+    auto& state = parameterTree.state;
+    state.setProperty ("presetName", juce::String(), nullptr);
+    state.setProperty ("PresetNumber", juce::String(), nullptr);
+    state.setProperty ("MOD_SLOT", 3, nullptr);
+    state.setProperty ("MOD_PARAM", 0, nullptr);
+    state.setProperty ("OSC_SLOT", 0, nullptr);
+    state.setProperty ("OSC_PARAM", 0, nullptr);
+    state.setProperty ("EG_SLOT", 1, nullptr);
+    state.setProperty ("EG_PARAM", 67, nullptr);
+    state.setProperty ("LFO_SLOT", 85, nullptr);
+    state.setProperty ("LFO_PARAM", 93, nullptr);
+    state.setProperty ("FLT_PARAM", 72, nullptr);
+    state.setProperty ("version", "1.0.0", nullptr);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout MyPluginAudioProcessor::createParameterLayout()
+{
+    PrepareControllers();
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& group : Params::hostGroups())
+    {
+        auto paramGroup = std::make_unique<juce::AudioProcessorParameterGroup> (group.id, group.name, "New");
+
+        for (const auto row : group.rows)
+            paramGroup->addChild (Params::makeParameter (Controllers[row]));
+
+        layout.add (std::move (paramGroup));
+    }
+
+    return layout;
+}
+
+const juce::String MyPluginAudioProcessor::getName() const { return "XERIL Control"; }
+
+void MyPluginAudioProcessor::prepareToPlay (double, int) {}
+
+void MyPluginAudioProcessor::releaseResources() {}
+
+void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    bool playing = false;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            playing = position->getIsPlaying();
+    hostIsPlaying.store (playing, std::memory_order_relaxed);
+
+    // The host gets its MIDI back untouched, so the buffer is only read here.
+    midiProcessor->forwardHostMidi (midi);
+}
+
+double MyPluginAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool MyPluginAudioProcessor::acceptsMidi() const { return true; }
+bool MyPluginAudioProcessor::producesMidi() const { return true; }
+bool MyPluginAudioProcessor::isMidiEffect() const { return false; }
+void MyPluginAudioProcessor::reset() {}
+
+juce::AudioProcessorEditor* MyPluginAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool MyPluginAudioProcessor::hasEditor() const { return true; }
+int MyPluginAudioProcessor::getNumPrograms() { return 1; }
+int MyPluginAudioProcessor::getCurrentProgram() { return 0; }
+void MyPluginAudioProcessor::setCurrentProgram (int) {}
+
+// VST3 validators reject a program list whose only program has no name, and hosts would show
+// an empty entry, so the single program carries a name.
+const juce::String MyPluginAudioProcessor::getProgramName (int) { return "Default"; }
+
+void MyPluginAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void MyPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+
+    if (const auto xml = parameterTree.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+namespace
+{
+    constexpr juce::uint32 stateMagic = 0x21324356;
+
+    std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes < 9)
+            return nullptr;
+
+        const auto* bytes = static_cast<const char*> (data);
+
+        if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+            return nullptr;
+
+        const auto declaredLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (declaredLength == 0 || (declaredLength & 0x80000000u) != 0)
+            return nullptr;
+
+        const auto length = juce::jmin (static_cast<size_t> (declaredLength), static_cast<size_t> (sizeInBytes - 8));
+        const auto* text = bytes + 8;
+
+        // Text that is not UTF-8 is not XML this plug-in wrote; it is ignored like any other
+        // unparseable blob.
+        if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
+            return nullptr;
+
+        return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
+    }
+}
+
+void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = parseStateBlob (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    if (! restored.isValid())
+        return;
+
+    // Parameters that the restored state does not mention keep their current values: give each
+    // its own child, at the end, before the tree takes over.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            if (! restored.getChildWithProperty ("id", ranged->paramID).isValid())
+            {
+                juce::ValueTree child ("PARAM");
+                child.setProperty ("id", ranged->paramID, nullptr);
+                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+                restored.appendChild (child, nullptr);
+            }
+        }
+    }
+
+    parameterTree.replaceState (restored);
+}
+
+bool MyPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void MyPluginAudioProcessor::setParameterValue (const juce::String& parameterID, float normalisedValue)
+{
+    applyingValue.store (true);
+
+    if (auto* parameter = parameterTree.getParameter (parameterID))
+    {
+        if (hostIsPlaying.load (std::memory_order_relaxed))
+        {
+            if (! parametersInGesture.contains (parameterID))
+            {
+                parameter->beginChangeGesture();
+                parametersInGesture.add (parameterID);
+            }
+
+            parameter->setValueNotifyingHost (normalisedValue);
+            parameter->endChangeGesture();
+            parametersInGesture.removeAll (parameterID);
+        }
+        else
+        {
+            if (parametersInGesture.contains (parameterID))
+            {
+                parameter->endChangeGesture();
+                parametersInGesture.removeAll (parameterID);
+            }
+
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (normalisedValue);
+            parameter->endChangeGesture();
+        }
+    }
+
+    applyingValue.store (false);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MyPluginAudioProcessor();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TMidiProcessor;
+class PresetManager;
+
+// The IDs of the parameters that have an open host change gesture. The editor's panels change
+// it on the message thread and setParameterValue may run on another thread, so every access is
+// a short critical section.
+class GestureList
+{
+public:
+    bool contains (const juce::String& parameterID) const;
+    void add (const juce::String& parameterID);
+    void removeAll (const juce::String& parameterID);
+    juce::StringArray snapshot() const;
+
+private:
+    juce::StringArray ids;
+    mutable juce::CriticalSection lock;
+};
+
+class MyPluginAudioProcessor : public juce::AudioProcessor
+{
+public:
+    MyPluginAudioProcessor();
+    ~MyPluginAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Applies a value that must not be sent back to the instrument, as one complete host gesture.
+    void setParameterValue (const juce::String& parameterID, float normalisedValue);
+
+    std::atomic<bool> hostIsPlaying { false };
+    GestureList parametersInGesture;
+    std::unique_ptr<TMidiProcessor> midiProcessor;
+    juce::AudioProcessorValueTreeState parameterTree;
+    std::atomic<bool> applyingValue { false };
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+    int midiInputId = 1;
+    juce::String midiInputName;
+    juce::String midiOutputName;
+    int midiOutputId = 1;
+    int midiChannel = 1;
+
+    std::vector<juce::String> modSourceNames { "modSource1", "modSource2", "modSource3", "modSource4" };
+    std::vector<juce::String> modModulatorNames { "modModulator1", "modModulator2", "modModulator3", "modModulator4" };
+    std::vector<juce::String> modDestNames { "modDest1", "modDest2", "modDest3", "modDest4" };
+
+    std::atomic<bool> linkAnswered { false };
+    bool linked = false;
+    std::atomic<juce::uint16> hardwareVersion { 0 };
+
+    std::unique_ptr<PresetManager> presetManager;
+
+private:
+    void applyWorkingValues();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessor)
+};

@@ -1,0 +1,218 @@
+#include "presets/PresetManager.h"
+
+#include "core/PluginProcessor.h"
+#include "presets/PresetFiles.h"
+
+#include <algorithm>
+
+const juce::String PresetManager::extension { "preset" };
+const juce::String PresetManager::presetNameProperty { "presetName" };
+const juce::String PresetManager::defaultPresetName { "DefaultPreset" };
+
+namespace
+{
+    struct DefaultValue
+    {
+        const char* id;
+        float normalised;
+    };
+
+    // The factory sound written into DefaultPreset.preset the first time the plug-in runs.
+    const DefaultValue defaultPresetValues[] = {
+        { "EG1_DECAY", 754.0f / 1023.0f },   { "EG1_SUSTAIN", 512.0f / 1023.0f }, { "EG1_RELEASE", 160.0f / 1023.0f },
+        { "EG2_DECAY", 512.0f / 1023.0f },   { "EG2_SUSTAIN", 1.0f },             { "EG2_RELEASE", 512.0f / 1023.0f },
+        { "MOD4_SRC", 0.25f },               { "MOD4_CTRL", 0.5f },               { "MOD4_DEST", 3.0f / 7.0f },
+        { "MOD4_FINE", 750.0f / 1023.0f },   { "MOD4_BIPOLAR", 1.0f },            { "OSC1_SEMITONES", 269.0f / 1023.0f },
+        { "OSC1_WAVEMODE", 10.0f / 31.0f },  { "MIX_LEVEL1", 370.0f / 1023.0f },  { "OSC1_MODULATION", 1.0f },
+        { "OSC3_WAVEMODE", 640.0f / 1023.0f }, { "MIX_LEVEL3", 1.0f },            { "OSC3_MODULATION", 1.0f },
+        { "KBD_MODE", 1.0f / 3.0f },         { "OSCS_PORTATIME", 1.0f },          { "OSCS_ENVD", 1.0f },
+        { "OSCS_ENVSUSEN", 1.0f },           { "FLT_CUTOFF", 512.0f / 1023.0f },  { "FLT_RESONANCE", 830.0f / 1023.0f },
+        { "FLT_AMOUNT", 870.0f / 1023.0f },  { "AMP_AMOUNT", 1.0f },              { "AMP_VOLUME", 1.0f },
+        { "LFO_RATE", 570.0f / 1023.0f },
+    };
+
+    const DefaultValue* findDefault (const juce::String& id)
+    {
+        for (const auto& entry : defaultPresetValues)
+            if (id == entry.id)
+                return &entry;
+
+        return nullptr;
+    }
+}
+
+juce::File PresetManager::defaultDirectory()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Audio")
+        .getChildFile ("Presets")
+        .getChildFile ("Quenthal")
+        .getChildFile ("XERIL Control");
+}
+
+juce::File PresetManager::presetFile (const juce::String& presetName)
+{
+    if (presetName.isEmpty() || presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
+        return {};
+
+    const auto folder = defaultDirectory();
+    const auto file = folder.getChildFile (presetName + "." + extension);
+
+    return file.getParentDirectory() == folder ? file : juce::File();
+}
+
+PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree)
+    : processor (owner), parameterTree (tree)
+{
+    defaultDirectory().createDirectory();
+
+    const auto defaultFile = presetFile (defaultPresetName);
+
+    if (! defaultFile.existsAsFile())
+        buildDefaultPreset (defaultFile);
+
+    parameterTree.state.addListener (this);
+    loadPreset (defaultPresetName);
+    currentPresetName = defaultPresetName;
+}
+
+PresetManager::~PresetManager()
+{
+    parameterTree.state.removeListener (this);
+}
+
+void PresetManager::buildDefaultPreset (const juce::File& file)
+{
+    for (const auto& child : parameterTree.state)
+    {
+        const auto id = child.getProperty ("id").toString();
+
+        if (const auto* entry = findDefault (id))
+            processor.setParameterValue (id, entry->normalised);
+    }
+
+    if (const auto xml = parameterTree.copyState().createXml())
+        PresetFiles::writeAtomically (*xml, file);
+}
+
+void PresetManager::loadPreset (const juce::String& presetName)
+{
+    const auto file = presetFile (presetName);
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    // A file that is not XML changes nothing, not even the current preset.
+    const auto xml = juce::parseXML (file);
+
+    if (xml == nullptr)
+        return;
+
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    auto& state = parameterTree.state;
+
+    for (const auto& fileChild : loaded)
+    {
+        const auto id = fileChild.getProperty ("id");
+
+        for (auto liveChild : state)
+        {
+            if (liveChild.getProperty ("id") != id)
+                continue;
+
+            for (int i = liveChild.getNumProperties(); --i >= 0;)
+            {
+                const auto name = liveChild.getPropertyName (i);
+
+                if (! fileChild.hasProperty (name))
+                    liveChild.removeProperty (name, nullptr);
+            }
+
+            for (int i = 0; i < fileChild.getNumProperties(); ++i)
+            {
+                const auto name = fileChild.getPropertyName (i);
+                liveChild.setProperty (name, fileChild.getProperty (name), nullptr);
+            }
+
+            break;
+        }
+    }
+
+    currentPreset.setValue (presetName);
+}
+
+juce::StringArray PresetManager::getAllPresets() const
+{
+    struct FileWithModificationTime
+    {
+        juce::File file;
+        juce::int64 modified;
+    };
+
+    std::vector<FileWithModificationTime> entries;
+
+    for (const auto& file : defaultDirectory().findChildFiles (juce::File::findFiles, false, "*." + extension,
+                                                               juce::File::FollowSymlinks::yes))
+        entries.push_back ({ file, file.getLastModificationTime().toMilliseconds() });
+
+    // Equal times are ordered by name, so the list does not shuffle between refreshes.
+    std::sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b)
+    {
+        if (a.modified != b.modified)
+            return a.modified < b.modified;
+
+        return a.file.getFileName() < b.file.getFileName();
+    });
+
+    juce::StringArray names;
+
+    for (const auto& entry : entries)
+        names.add (entry.file.getFileNameWithoutExtension());
+
+    return names;
+}
+
+void PresetManager::savePreset (const juce::String& presetName)
+{
+    const auto file = presetFile (presetName);
+
+    if (file == juce::File())
+        return;
+
+    currentPreset.setValue (presetName);
+
+    if (const auto xml = parameterTree.copyState().createXml())
+        PresetFiles::writeAtomically (*xml, file);
+}
+
+void PresetManager::deletePreset (const juce::String& presetName)
+{
+    const auto file = presetFile (presetName);
+
+    if (file == juce::File())
+        return;
+
+    if (file.existsAsFile() && PresetFiles::moveToTrash (file))
+        currentPreset.setValue (juce::String());
+}
+
+void PresetManager::importPreset (const juce::File& source)
+{
+    const auto target = presetFile (source.getFileNameWithoutExtension());
+
+    if (target == juce::File())
+        return;
+
+    if (const auto xml = juce::parseXML (source))
+        PresetFiles::writeAtomically (*xml, target);
+}
+
+juce::String PresetManager::getCurrentPreset() const
+{
+    return currentPreset.toString();
+}
+
+void PresetManager::valueTreeRedirected (juce::ValueTree& newTree)
+{
+    currentPreset.referTo (newTree.getPropertyAsValue (presetNameProperty, nullptr));
+}
