@@ -1,0 +1,22 @@
+#include "core/PluginProcessor.h"
+#include "presets/PresetManager.h"
+
+#include <cstdint>
+
+// Arbitrary bytes as a preset file in the preset folder and as a file chosen for import.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    static MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+
+    const auto folder = PresetManager::defaultDirectory();
+    folder.getChildFile ("Fuzzed.preset").replaceWithData (data, size);
+    presets.loadPreset ("Fuzzed");
+
+    const auto source = folder.getSiblingFile ("import source.xml");
+    source.replaceWithData (data, size);
+    presets.importPreset (source);
+    presets.loadPreset ("import source");
+    presets.getAllPresets();
+    return 0;
+}

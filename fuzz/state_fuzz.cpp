@@ -1,0 +1,17 @@
+#include "core/PluginProcessor.h"
+
+#include <cstdint>
+
+// Arbitrary bytes as a host state blob: the processor must either restore them or ignore them,
+// and stay able to save its state afterwards.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    static MyPluginAudioProcessor processor;
+
+    processor.setStateInformation (data, static_cast<int> (size));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    return 0;
+}

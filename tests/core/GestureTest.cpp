@@ -1,0 +1,120 @@
+#include "core/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Records what the host would see: gesture begins and ends and value changes, with the
+    // state of applyingValue at each value change.
+    class HostRecorder : public juce::AudioProcessorListener
+    {
+    public:
+        explicit HostRecorder (MyPluginAudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~HostRecorder() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            events.add ("change " + idOf (index) + " " + juce::String (value, 4)
+                        + (processor.applyingValue.load() ? " applying" : ""));
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            events.add ("begin " + idOf (index));
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            events.add ("end " + idOf (index));
+        }
+
+        juce::StringArray events;
+
+    private:
+        juce::String idOf (int index) const
+        {
+            return dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index])->paramID;
+        }
+
+        MyPluginAudioProcessor& processor;
+    };
+}
+
+TEST (SetParameterValue, GestureSequencesSeenByTheHost)
+{
+    struct Case
+    {
+        const char* name;
+        bool playing;
+        bool dragOpen;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] = {
+        { "stopped", false, false, { "begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000 applying", "end FLT_CUTOFF" } },
+        { "stopped during a drag", false, true,
+          { "begin FLT_CUTOFF", "end FLT_CUTOFF", "begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000 applying", "end FLT_CUTOFF" } },
+        { "playing", true, false, { "begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000 applying", "end FLT_CUTOFF" } },
+        { "playing during a drag", true, true, { "begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000 applying", "end FLT_CUTOFF" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        MyPluginAudioProcessor processor;
+        processor.parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (0.0f);
+        processor.hostIsPlaying = c.playing;
+        HostRecorder host (processor);
+
+        if (c.dragOpen)
+        {
+            // What an editor panel does when a drag starts.
+            processor.parameterTree.getParameter ("FLT_CUTOFF")->beginChangeGesture();
+            processor.parametersInGesture.add ("FLT_CUTOFF");
+        }
+
+        processor.setParameterValue ("FLT_CUTOFF", 0.5f);
+
+        EXPECT_EQ (host.events, c.expected) << c.name << ": " << host.events.joinIntoString (", ");
+        EXPECT_FALSE (processor.parametersInGesture.contains ("FLT_CUTOFF")) << c.name;
+        EXPECT_FALSE (processor.applyingValue.load()) << c.name;
+        EXPECT_FLOAT_EQ (processor.parameterTree.getRawParameterValue ("FLT_CUTOFF")->load(), 512.0f) << c.name;
+    }
+}
+
+TEST (SetParameterValue, RemovesEveryOccurrenceOfTheID)
+{
+    MyPluginAudioProcessor processor;
+    processor.parametersInGesture.add ("LFO_RATE");
+    processor.parametersInGesture.add ("AMP_DRIVE");
+    processor.parametersInGesture.add ("LFO_RATE");
+
+    processor.setParameterValue ("LFO_RATE", 0.25f);
+
+    EXPECT_EQ (processor.parametersInGesture.snapshot(), juce::StringArray ("AMP_DRIVE"));
+}
+
+TEST (SetParameterValue, UnknownIDDoesNothing)
+{
+    MyPluginAudioProcessor processor;
+    HostRecorder host (processor);
+
+    processor.setParameterValue ("NO_SUCH_PARAM", 0.5f);
+
+    EXPECT_TRUE (host.events.isEmpty());
+    EXPECT_FALSE (processor.applyingValue.load());
+}
+
+TEST (SetParameterValue, ChoiceValuesSnapAndListenersHearTheGivenValue)
+{
+    MyPluginAudioProcessor processor;
+    processor.setParameterValue ("OSC2_WAVEMODE", 0.0f);
+    HostRecorder host (processor);
+
+    processor.setParameterValue ("OSC2_WAVEMODE", 10.0f / 31.0f);
+
+    EXPECT_EQ (processor.parameterTree.getParameter ("OSC2_WAVEMODE")->getCurrentValueAsText(), "PULSE");
+    EXPECT_TRUE (host.events.contains ("change OSC2_WAVEMODE " + juce::String (10.0f / 31.0f, 4) + " applying"))
+        << host.events.joinIntoString (", ");
+}
