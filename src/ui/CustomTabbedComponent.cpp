@@ -1,0 +1,10 @@
+#include "ui/CustomTabbedComponent.h"
+
+CustomTabbedComponent::CustomTabbedComponent (juce::TabbedButtonBar::Orientation orientation)
+    : juce::TabbedComponent (orientation)
+{
+}
+
+void CustomTabbedComponent::paint (juce::Graphics&)
+{
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/StyleSheet.h"
+
+// A plain single-column list of strings that is its own model. A click on a row (or the
+// equivalent action of a screen reader) is reported to the registered listeners; a row selected
+// from code is reported to nobody. The rows shrink the look's list fonts once when an item does
+// not fit, and keep the smaller size afterwards.
+class CustomListBox : public juce::ListBoxModel,
+                      public juce::ListBox
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void listBoxRowSelected (CustomListBox* list, int row) = 0;
+    };
+
+    CustomListBox();
+    ~CustomListBox() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool isSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void returnKeyPressed (int row) override;
+    void selectedRowsChanged (int row) override;
+    juce::String getNameForRow (int row) override;
+    juce::MouseCursor getMouseCursorForRow (int row) override;
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    void appendItems (const juce::StringArray& rows);
+    const juce::StringArray& getItems() const noexcept { return items; }
+
+    // Ignores null and listeners already added.
+    void addListener (Listener*);
+    void removeListener (Listener*);
+
+    // The text of the selected row, empty when none is selected.
+    juce::String getSelectedItem() const;
+
+    CustomLNF look;
+
+private:
+    void notifyListeners (int row);
+    int widestItemWidth();
+
+    juce::StringArray items;
+    juce::Array<Listener*> listeners;
+
+    // Measuring every item for every row paint would cost rows squared text measurements.
+    int cachedWidestItem = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomListBox)
+};

@@ -1,0 +1,75 @@
+#include "ui/SVGButton.h"
+
+namespace
+{
+// The icons are drawn in solid black and recoloured for each drawing.
+const juce::Colour iconBlack { 0xFF000000 };
+const juce::Colour iconWhite { 0xFFFFFFFF };
+const juce::Colour iconGrey { 0xFF808080 };
+} // namespace
+
+void SVGButtonStyle::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                           bool isHighlighted, bool isDown)
+{
+    if (icon == nullptr || icon->getWidth() <= 0 || icon->getHeight() <= 0)
+        return;
+
+    const auto bw = static_cast<float> (button.getWidth());
+    const auto bh = static_cast<float> (button.getHeight());
+    const auto iw = static_cast<float> (icon->getWidth());
+    const auto ih = static_cast<float> (icon->getHeight());
+    const auto fit = juce::jmin (bw / iw, bh / ih);
+
+    const auto enabled = button.isEnabled();
+    const auto scale = enabled && (isHighlighted || isDown) ? fit : fit / 1.2f;
+    iconTransform = juce::AffineTransform::scale (scale)
+                        .translated ((bw - iw * scale) * 0.5f, (bh - ih * scale) * 0.5f);
+
+    if (! enabled)
+    {
+        drawIcon (g, iconGrey);
+        return;
+    }
+
+    drawIcon (g, iconWhite);
+
+    if (flashPending)
+    {
+        drawIcon (g, flashColour);
+        flashPending = false;
+    }
+}
+
+void SVGButtonStyle::drawIcon (juce::Graphics& g, juce::Colour colour)
+{
+    icon->replaceColour (iconBlack, colour);
+    icon->draw (g, 1.0f, iconTransform);
+    icon->replaceColour (colour, iconBlack);
+}
+
+void SVGButtonStyle::timerCallback()
+{
+    flashColour = iconWhite;
+    flashPending = true;
+
+    if (target != nullptr)
+        target->sendLookAndFeelChange();
+
+    stopTimer();
+}
+
+void SVGButtonStyle::flash (juce::Button& button, juce::Colour colour)
+{
+    flashColour = colour;
+    flashPending = true;
+    button.sendLookAndFeelChange();
+    target = &button;
+    stopTimer();
+    startTimer (flashDurationMs);
+}
+
+void SVGButtonStyle::attachTo (juce::Button& button, const juce::String& actionTitle)
+{
+    button.setLookAndFeel (this);
+    button.setTitle (actionTitle);
+}

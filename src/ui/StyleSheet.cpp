@@ -1,0 +1,350 @@
+#include "ui/StyleSheet.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace
+{
+// The embedded faces are parsed once per process; every CustomLNF copies these reference-counted
+// objects instead of parsing the font files again.
+class SharedFonts : public juce::DeletedAtShutdown
+{
+public:
+    SharedFonts()
+        : regular (CustomLNF::createTypeface (BinaryData::RobotoCondensedRegular_ttf,
+                                              static_cast<size_t> (BinaryData::RobotoCondensedRegular_ttfSize), false)),
+          bold (CustomLNF::createTypeface (BinaryData::RobotoCondensedBold_ttf,
+                                           static_cast<size_t> (BinaryData::RobotoCondensedBold_ttfSize), true)),
+          text (juce::Font (regular).withHeight (12.0f)),
+          title (juce::Font (bold).withHeight (12.0f)),
+          list (juce::Font (regular).withHeight (11.0f)),
+          listSelected (juce::Font (bold).withHeight (11.0f)),
+          tab (juce::Font (regular).withHeight (13.0f))
+    {
+    }
+
+    ~SharedFonts() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr regular;
+    const juce::Typeface::Ptr bold;
+    const juce::Font text;
+    const juce::Font title;
+    const juce::Font list;
+    const juce::Font listSelected;
+    const juce::Font tab;
+
+    JUCE_DECLARE_SINGLETON (SharedFonts, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (SharedFonts)
+
+const SharedFonts& sharedFonts()
+{
+    return *SharedFonts::getInstance();
+}
+} // namespace
+
+CustomLNF::CustomLNF()
+    : regularTypeface (sharedFonts().regular),
+      boldTypeface (sharedFonts().bold),
+      textFont (sharedFonts().text),
+      titleFont (sharedFonts().title),
+      listFont (sharedFonts().list),
+      listSelectedFont (sharedFonts().listSelected),
+      tabFont (sharedFonts().tab)
+{
+}
+
+juce::Typeface::Ptr CustomLNF::createTypeface (const void* data, size_t size, bool bold)
+{
+    // Some platforms hand back a typeface object even for unreadable data; it has no name then.
+    if (data != nullptr && size > 0)
+        if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, size))
+            if (typeface->getName().isNotEmpty())
+                return typeface;
+
+    return juce::Font (12.0f, bold ? juce::Font::bold : juce::Font::plain).getTypefacePtr();
+}
+
+juce::Font CustomLNF::getTextButtonFont (juce::TextButton&, int)
+{
+    return textFont;
+}
+
+void CustomLNF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setFont (textFont);
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
+                       .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const auto text = button.getButtonText();
+    const auto textWidth = static_cast<int> (std::ceil (textFont.getStringWidthFloat (text)));
+
+    // A text wider than the button starts at its left edge, so the ellipsis cuts its end
+    // rather than its beginning.
+    const auto x = juce::jmax (0, (button.getWidth() - textWidth) / 2);
+    const auto y = static_cast<int> ((static_cast<float> (button.getHeight()) - textFont.getHeight()) * 0.5f + 1.5f);
+
+    g.drawText (text, x, y, button.getWidth(), button.getHeight(), juce::Justification::topLeft, true);
+}
+
+void CustomLNF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool isDown)
+{
+    const auto w = static_cast<float> (button.getWidth());
+    const auto h = static_cast<float> (button.getHeight());
+    const auto on = button.getToggleState();
+
+    g.setColour (on ? toggleOnColour : offColour);
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, h * 0.5f);
+
+    const auto knobWidth = 0.9f * h;
+    g.setColour (toggleKnobColour);
+    g.fillEllipse (on ? w - knobWidth : 0.0f, 0.0f, knobWidth, h);
+
+    if (isDown)
+        g.fillEllipse (0.0f, 0.0f, knobWidth, h);
+}
+
+void CustomLNF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&)
+{
+}
+
+void CustomLNF::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
+{
+}
+
+void CustomLNF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                   bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                   const juce::String& text, const juce::String& shortcutKeyText,
+                                   const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isSeparator)
+    {
+        auto r = area.reduced (5, 0);
+        r.removeFromTop (juce::roundToInt (static_cast<float> (r.getHeight()) * 0.5f - 0.5f));
+
+        g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.3f));
+        g.fillRect (r.removeFromTop (1));
+        return;
+    }
+
+    auto r = area.reduced (1);
+
+    if (isHighlighted && isActive)
+    {
+        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.fillRect (r);
+        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
+    }
+    else
+    {
+        const auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
+        g.setColour (colour.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
+    }
+
+    r.reduce (juce::jmin (5, area.getWidth() / 20), 0);
+
+    auto font = getPopupMenuFont();
+    const auto maxFontHeight = static_cast<float> (r.getHeight()) / 1.3f;
+
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight (maxFontHeight);
+
+    auto iconArea = r.removeFromLeft (juce::roundToInt (maxFontHeight)).toFloat();
+
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
+    }
+    else if (isTicked)
+    {
+        const auto tick = getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5, 0), true));
+    }
+
+    if (hasSubMenu)
+    {
+        const auto arrowH = 0.6f * font.getAscent();
+        const auto x = static_cast<float> (r.removeFromRight (static_cast<int> (arrowH)).getX());
+        const auto halfH = static_cast<float> (r.getCentreY());
+
+        juce::Path path;
+        path.startNewSubPath (x, halfH - arrowH * 0.5f);
+        path.lineTo (x + arrowH * 0.6f, halfH);
+        path.lineTo (x, halfH + arrowH * 0.5f);
+        g.strokePath (path, juce::PathStrokeType (2.0f));
+    }
+
+    r.removeFromRight (3);
+    g.setFont (textFont);
+    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        auto shortcutFont = font;
+        shortcutFont.setHeight (font.getHeight() * 0.75f);
+        shortcutFont.setHorizontalScale (0.95f);
+        g.setFont (shortcutFont);
+        g.drawText (shortcutKeyText, r, juce::Justification::centredRight, true);
+    }
+}
+
+void CustomLNF::drawComboBox (juce::Graphics& g, int width, int height, bool isDown,
+                              int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
+{
+    g.setFont (textFont);
+    LookAndFeel_V4::drawComboBox (g, width, height, isDown, buttonX, buttonY, buttonW, buttonH, box);
+}
+
+juce::Font CustomLNF::getComboBoxFont (juce::ComboBox&)
+{
+    return textFont;
+}
+
+void CustomLNF::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    if (! label.isBeingEdited())
+    {
+        const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (textFont);
+
+        const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        const auto maxLines = juce::jmax (1, static_cast<int> (static_cast<float> (textArea.getHeight()) / textFont.getHeight()));
+
+        g.drawFittedText (label.getText(), textArea, label.getJustificationType(), maxLines,
+                          label.getMinimumHorizontalScale());
+
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds());
+}
+
+void CustomLNF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                  float startAngle, float endAngle, juce::Slider& slider)
+{
+    const RotaryKnobGeometry knob (x, y, width, height);
+
+    const auto track = knob.arc (startAngle, endAngle);
+    g.setColour (rotaryTrackColour);
+    g.strokePath (track, knob.stroke());
+
+    const auto toAngle = startAngle + sliderPos * (endAngle - startAngle);
+
+    if (slider.isEnabled())
+    {
+        g.setColour (rotaryValueColour);
+        g.strokePath (knob.arc (startAngle, toAngle), knob.stroke());
+    }
+
+    g.setColour (rotaryPointerColour);
+    g.drawLine (knob.pointer (track, toAngle), knob.lineWidth);
+}
+
+juce::Rectangle<int> CustomLNF::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
+                                                  juce::Rectangle<int> parentArea)
+{
+    const juce::Font font (tooltipFontHeight);
+    const auto width = static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + 10;
+    const auto height = juce::roundToInt (font.getHeight()) + 20;
+
+    auto x = screenPos.x;
+    auto y = screenPos.y;
+
+    if (x + width > parentArea.getRight())
+        x = screenPos.x - width;
+
+    if (y + height > parentArea.getBottom())
+        y = screenPos.y - height;
+
+    // A tip too wide to fit on either side of the mouse keeps its beginning on screen.
+    return { juce::jmax (x, parentArea.getX()), juce::jmax (y, parentArea.getY()), width, height };
+}
+
+void CustomLNF::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.setColour (juce::Colours::black);
+    g.fillRect (0, 0, width, height);
+
+    // The box was measured in this font; any other would cut the text short.
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (tooltipFontHeight));
+    g.drawText (text, juce::Rectangle<int> (width, height).reduced (5, 0), juce::Justification::centredLeft, true);
+}
+
+int CustomLNF::getTabButtonBestWidth (juce::TabBarButton&, int)
+{
+    return 200;
+}
+
+void CustomLNF::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool, bool)
+{
+    const auto inFront = button.getToggleState();
+
+    g.setColour (inFront ? button.getTabBackgroundColour() : offColour);
+    g.fillRect (0, 0, tabDepth, tabLength);
+
+    juce::TextLayout layout;
+    createTabTextLayout (button, static_cast<float> (tabLength), static_cast<float> (tabDepth),
+                         inFront ? tabFrontTextColour : tabTextColour, layout);
+
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
+                        .translated (0.0f, static_cast<float> (tabLength)));
+    layout.draw (g, { static_cast<float> (tabLength), static_cast<float> (tabDepth) });
+}
+
+void CustomLNF::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)
+{
+}
+
+void CustomLNF::createTabTextLayout (const juce::TabBarButton& button, float length, float depth,
+                                     juce::Colour colour, juce::TextLayout& layout) const
+{
+    auto font = tabFont;
+    font.setUnderline (button.hasKeyboardFocus (false));
+
+    juce::AttributedString text;
+    text.setJustification (juce::Justification::horizontallyCentred | juce::Justification::top);
+    text.setWordWrap (juce::AttributedString::byWord);
+    text.append (button.getButtonText().trim(), font, colour);
+
+    layout.createLayout (text, length, depth);
+}
+
+RotaryKnobGeometry::RotaryKnobGeometry (int x, int y, int width, int height)
+    : radius (static_cast<float> (juce::jmin (width, height)) * 0.5f),
+      lineWidth (juce::jmin (8.0f, radius * 0.2f)),
+      arcRadius (radius - lineWidth * 0.5f),
+      centre (juce::Rectangle<int> (x, y, width, height).toFloat().getCentre())
+{
+}
+
+juce::Path RotaryKnobGeometry::arc (float fromAngle, float toAngle) const
+{
+    juce::Path path;
+    path.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, fromAngle, toAngle, true);
+    return path;
+}
+
+juce::PathStrokeType RotaryKnobGeometry::stroke() const
+{
+    return { lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
+juce::Line<float> RotaryKnobGeometry::pointer (const juce::Path& track, float angle) const
+{
+    const auto tip = juce::Point<float> (centre.x + arcRadius * std::cos (angle - juce::MathConstants<float>::halfPi),
+                                         centre.y + arcRadius * std::sin (angle - juce::MathConstants<float>::halfPi)
+                                             + lineWidth * 0.5f);
+    return { track.getBounds().getCentre(), tip };
+}
