@@ -73,7 +73,8 @@ namespace PresetFiles
                                          .replace ("%2F", "/").replace ("%2f", "/");
             const auto deletionDate = juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S");
 
-            if (! record.replaceWithText ("[Trash Info]\nPath=" + encodedPath + "\nDeletionDate=" + deletionDate + "\n"))
+            if (! record.replaceWithText ("[Trash Info]\nPath=" + encodedPath + "\nDeletionDate=" + deletionDate + "\n",
+                                          false, false, "\n"))
                 return false;
 
             if (file.moveFileTo (destination))

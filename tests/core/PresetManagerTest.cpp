@@ -1,0 +1,380 @@
+#include "core/PluginProcessor.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    class PresetStore : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            folder.deleteRecursively();
+            trash().deleteRecursively();
+        }
+
+        static juce::File trash() { return juce::File ("~/.local/share/Trash"); }
+
+        static float plain (MyPluginAudioProcessor& processor, const char* id)
+        {
+            auto* p = processor.parameterTree.getParameter (id);
+            return p->convertFrom0to1 (p->getValue());
+        }
+
+        static void setPlain (MyPluginAudioProcessor& processor, const char* id, float value)
+        {
+            auto* p = processor.parameterTree.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+
+        static void writePreset (const juce::String& name, const juce::String& content, juce::int64 modifiedMs = 0)
+        {
+            const auto file = PresetManager::defaultDirectory().getChildFile (name + ".preset");
+            file.replaceWithText (content);
+            if (modifiedMs != 0)
+                file.setLastModificationTime (juce::Time (modifiedMs));
+        }
+
+        const juce::File folder = PresetManager::defaultDirectory();
+    };
+}
+
+TEST_F (PresetStore, FolderLivesUnderTheUserApplicationDataFolder)
+{
+    EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile ("Audio/Presets/Quenthal/XERIL Control"));
+    EXPECT_TRUE (folder.isAChildOf (juce::File ("~")));
+}
+
+TEST_F (PresetStore, FirstStartCreatesAppliesAndLoadsTheDefaultPreset)
+{
+    MyPluginAudioProcessor processor;
+    const auto file = folder.getChildFile ("DefaultPreset.preset");
+
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (processor.presetManager->getAllPresets(), juce::StringArray ("DefaultPreset"));
+    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "DefaultPreset");
+    EXPECT_EQ (processor.presetManager->currentPresetName, "DefaultPreset");
+    EXPECT_EQ (processor.presetManager->currentPresetIndex.load(), 0);
+    EXPECT_EQ (processor.presetManager->modifiedMarkArmed.load(), 1);
+
+    struct Case { const char* id; float plain; };
+    const Case cases[] = {
+        { "EG1_DECAY", 754 }, { "EG1_SUSTAIN", 512 }, { "EG1_RELEASE", 160 }, { "EG2_DECAY", 512 },
+        { "EG2_SUSTAIN", 1023 }, { "EG2_RELEASE", 512 }, { "MOD4_SRC", 3 }, { "MOD4_CTRL", 6 },
+        { "MOD4_DEST", 3 }, { "MOD4_FINE", 750 }, { "MOD4_BIPOLAR", 1 }, { "OSC1_SEMITONES", 269 },
+        { "OSC1_WAVEMODE", 1 }, { "MIX_LEVEL1", 370 }, { "OSC1_MODULATION", 1 }, { "OSC3_WAVEMODE", 2 },
+        { "MIX_LEVEL3", 1023 }, { "OSC3_MODULATION", 1 }, { "KBD_MODE", 1 }, { "OSCS_PORTATIME", 1023 },
+        { "OSCS_ENVD", 1023 }, { "OSCS_ENVSUSEN", 1 }, { "FLT_CUTOFF", 512 }, { "FLT_RESONANCE", 830 },
+        { "FLT_AMOUNT", 870 }, { "AMP_AMOUNT", 1023 }, { "AMP_VOLUME", 1023 }, { "LFO_RATE", 570 },
+        { "MOD4_COARSE", 511 }, { "OSC2_DETUNE", 512 }, { "EG2_HOLD", 0 }, { "LFO_SLOPE", 512 },
+    };
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+
+    for (const auto& c : cases)
+    {
+        EXPECT_FLOAT_EQ (plain (processor, c.id), c.plain) << c.id;
+        auto* child = xml->getChildByAttribute ("id", c.id);
+        ASSERT_NE (child, nullptr) << c.id;
+        EXPECT_FLOAT_EQ (static_cast<float> (child->getDoubleAttribute ("value")), c.plain) << c.id;
+    }
+}
+
+TEST_F (PresetStore, DefaultFileIsWrappedXmlWithCrLf)
+{
+    MyPluginAudioProcessor processor;
+    const auto text = folder.getChildFile ("DefaultPreset.preset").loadFileAsString();
+
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters presetName=\"\""));
+    EXPECT_TRUE (text.contains ("\r\n  <PARAM id=\"AMP_AMOUNT\" value=\"1023.0\"/>\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto lines = juce::StringArray::fromLines (text);
+    ASSERT_GT (lines.size(), 4);
+    EXPECT_TRUE (lines[2].startsWith ("<Parameters "));
+
+    // Root attributes wrap onto lines indented under the first attribute once a line's
+    // attributes pass 60 columns.
+    int attributeLines = 1;
+    while (lines[2 + attributeLines].startsWith ("            ") && ! lines[2 + attributeLines].trim().startsWith ("<"))
+        ++attributeLines;
+
+    EXPECT_GE (attributeLines, 2);
+    for (int i = 0; i < attributeLines - 1; ++i)
+        EXPECT_GT (lines[2 + i].substring (11).length(), 60) << lines[2 + i];
+
+    int paramLines = 0;
+    for (const auto& line : lines)
+        if (line.startsWith ("  <PARAM id=\""))
+            ++paramLines;
+
+    EXPECT_EQ (paramLines, 95);
+    EXPECT_EQ (lines[2 + attributeLines + 95], "</Parameters>");
+}
+
+TEST_F (PresetStore, SecondStartLoadsTheExistingDefaultUnchanged)
+{
+    {
+        MyPluginAudioProcessor first;
+        setPlain (first, "FLT_CUTOFF", 99.0f);
+        first.presetManager->savePreset ("DefaultPreset");
+    }
+
+    const auto before = folder.getChildFile ("DefaultPreset.preset").loadFileAsString();
+
+    MyPluginAudioProcessor second;
+    EXPECT_FLOAT_EQ (plain (second, "FLT_CUTOFF"), 99.0f);
+    EXPECT_EQ (folder.getChildFile ("DefaultPreset.preset").loadFileAsString(), before);
+}
+
+TEST_F (PresetStore, LoadAppliesOnlyMatchingChildrenAndNeverRootProperties)
+{
+    MyPluginAudioProcessor processor;
+    setPlain (processor, "AMP_DRIVE", 300.0f);
+
+    writePreset ("Partial", "<?xml version=\"1.0\"?><Parameters presetName=\"Other\" MOD_SLOT=\"2\">"
+                            "<PARAM id=\"FLT_CUTOFF\" value=\"100.0\"/><PARAM id=\"GHOST\" value=\"5.0\"/>"
+                            "<PARAM id=\"KBD_MODE\" value=\"3.0\"/></Parameters>");
+
+    processor.presetManager->loadPreset ("Partial");
+
+    EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 100.0f);
+    EXPECT_FLOAT_EQ (plain (processor, "KBD_MODE"), 3.0f);
+    EXPECT_FLOAT_EQ (plain (processor, "AMP_DRIVE"), 300.0f);
+    EXPECT_EQ (processor.parameterTree.state.getProperty ("MOD_SLOT"), juce::var (3));
+    EXPECT_FALSE (processor.parameterTree.state.getChildWithProperty ("id", "GHOST").isValid());
+    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "Partial");
+}
+
+TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
+{
+    MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+    const auto before = processor.parameterTree.copyState().toXmlString();
+
+    writePreset ("Broken", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"1.0\"/>");
+    writePreset ("Binary", juce::String::fromUTF8 ("\x01\x02garbage"));
+
+    for (const auto* name : { "Broken", "Binary", "Missing", "", "../DefaultPreset" })
+    {
+        presets.loadPreset (name);
+        EXPECT_EQ (processor.parameterTree.copyState().toXmlString(), before) << name;
+        EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset") << name;
+    }
+
+    // A preset that is listed but does not parse is still listed, so the user can see and delete it.
+    EXPECT_TRUE (presets.getAllPresets().contains ("Broken"));
+}
+
+TEST_F (PresetStore, ListingIsOldestFirstWithTiesByName)
+{
+    MyPluginAudioProcessor processor;
+    const auto base = juce::Time::getCurrentTime().toMilliseconds() - 100000;
+
+    folder.getChildFile ("DefaultPreset.preset").setLastModificationTime (juce::Time (base));
+    writePreset ("Zeta", "<Parameters/>", base + 3000);
+    writePreset ("Alpha", "<Parameters/>", base + 5000);
+    writePreset ("Beta", "<Parameters/>", base + 3000);
+    writePreset (".Hidden", "<Parameters/>", base + 6000);
+    folder.getChildFile ("notes.txt").replaceWithText ("x");
+    folder.getChildFile ("Sub.preset").createDirectory();
+    folder.getChildFile ("Sub.preset/Inner.preset").replaceWithText ("<Parameters/>");
+
+    const juce::StringArray expected { "DefaultPreset", "Beta", "Zeta", "Alpha", ".Hidden" };
+    EXPECT_EQ (processor.presetManager->getAllPresets(), expected);
+
+    // Saving over an existing preset moves it to the end.
+    processor.presetManager->savePreset ("Beta");
+    EXPECT_EQ (processor.presetManager->getAllPresets().strings.getLast(), "Beta");
+}
+
+TEST_F (PresetStore, ListingOfAMissingFolderIsEmpty)
+{
+    MyPluginAudioProcessor processor;
+    folder.deleteRecursively();
+    EXPECT_TRUE (processor.presetManager->getAllPresets().isEmpty());
+}
+
+TEST_F (PresetStore, SaveWritesTheWholeStateAndSetsTheCurrentPreset)
+{
+    MyPluginAudioProcessor processor;
+    setPlain (processor, "LFO_RATE", 42.0f);
+
+    processor.presetManager->savePreset ("My Lead");
+
+    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "My Lead");
+    const auto xml = juce::parseXML (folder.getChildFile ("My Lead.preset"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 95);
+    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", "LFO_RATE")->getDoubleAttribute ("value"), 42.0);
+    // Never restored, so the state's presetName was never bound and stays empty.
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "");
+
+    setPlain (processor, "LFO_RATE", 0.0f);
+    processor.presetManager->loadPreset ("My Lead");
+    EXPECT_FLOAT_EQ (plain (processor, "LFO_RATE"), 42.0f);
+}
+
+TEST_F (PresetStore, SaveReplacesTheFileInOneStep)
+{
+    MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+    presets.savePreset ("Pad");
+
+    // A second name for the old file: writing in place would change what it shows.
+    const auto oldFile = folder.getChildFile ("Pad.preset");
+    const auto link = folder.getSiblingFile ("pad-link");
+    link.deleteFile();
+    ASSERT_EQ (::link (oldFile.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    const auto oldText = link.loadFileAsString();
+
+    setPlain (processor, "FLT_CUTOFF", 7.0f);
+    presets.savePreset ("Pad");
+
+    EXPECT_EQ (link.loadFileAsString(), oldText);
+    EXPECT_NE (oldFile.loadFileAsString(), oldText);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
+    link.deleteFile();
+}
+
+TEST_F (PresetStore, AFailedWriteLeavesNothingBehind)
+{
+    const auto target = folder.getChildFile ("Blocked.preset");
+    folder.createDirectory();
+    target.createDirectory();
+
+    const juce::XmlElement xml ("Parameters");
+    EXPECT_FALSE (PresetFiles::writeAtomically (xml, target));
+    EXPECT_TRUE (target.isDirectory());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 0);
+
+    EXPECT_FALSE (PresetFiles::writeAtomically (xml, folder.getChildFile ("missing/folder/X.preset")));
+}
+
+TEST_F (PresetStore, DeleteMovesTheFileToTheTrash)
+{
+    MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+    presets.savePreset ("Keys");
+    const auto content = folder.getChildFile ("Keys.preset").loadFileAsString();
+
+    presets.deletePreset (presets.getCurrentPreset());
+
+    EXPECT_FALSE (folder.getChildFile ("Keys.preset").exists());
+    EXPECT_EQ (presets.getCurrentPreset(), "");
+    EXPECT_FALSE (presets.getAllPresets().contains ("Keys"));
+
+    const auto trashed = trash().getChildFile ("files/Keys.preset");
+    ASSERT_TRUE (trashed.existsAsFile());
+    EXPECT_EQ (trashed.loadFileAsString(), content);
+
+    const auto info = trash().getChildFile ("info/Keys.preset.trashinfo").loadFileAsString();
+    EXPECT_TRUE (info.startsWith ("[Trash Info]\nPath=/")) << info;
+    EXPECT_TRUE (info.contains ("Keys.preset\nDeletionDate=")) << info;
+    EXPECT_TRUE (info.contains ("XERIL%20Control/Keys.preset")) << info;
+}
+
+TEST_F (PresetStore, DeletingTheSameNameTwiceKeepsBothInTheTrash)
+{
+    MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        presets.savePreset ("Twice");
+        presets.deletePreset ("Twice");
+    }
+
+    EXPECT_EQ (trash().getChildFile ("files").getNumberOfChildFiles (juce::File::findFiles), 2);
+    EXPECT_EQ (trash().getChildFile ("info").getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
+TEST_F (PresetStore, DeletingTheDefaultPresetRecreatesItNextTime)
+{
+    {
+        MyPluginAudioProcessor processor;
+        processor.presetManager->deletePreset ("DefaultPreset");
+        EXPECT_FALSE (folder.getChildFile ("DefaultPreset.preset").exists());
+    }
+
+    MyPluginAudioProcessor next;
+    EXPECT_TRUE (folder.getChildFile ("DefaultPreset.preset").existsAsFile());
+    EXPECT_FLOAT_EQ (plain (next, "FLT_RESONANCE"), 830.0f);
+}
+
+TEST_F (PresetStore, DeleteOfAMissingFileChangesNothing)
+{
+    MyPluginAudioProcessor processor;
+    processor.presetManager->deletePreset ("Nothing");
+    processor.presetManager->deletePreset ("");
+    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "DefaultPreset");
+}
+
+TEST_F (PresetStore, ImportCopiesUnderTheBaseName)
+{
+    MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+    const auto outside = juce::File ("~/Desktop");
+    outside.createDirectory();
+
+    struct Case { const char* source; const char* listedAs; };
+    const Case cases[] = { { "bass.txt", "bass" }, { "my.patch.preset", "my.patch" }, { "noext", "noext" } };
+
+    for (const auto& c : cases)
+    {
+        const auto source = outside.getChildFile (c.source);
+        source.replaceWithText ("<Something a=\"1\"><PARAM id=\"FLT_CUTOFF\" value=\"5.0\"/></Something>");
+
+        presets.importPreset (source);
+
+        const auto copy = folder.getChildFile (juce::String (c.listedAs) + ".preset");
+        ASSERT_TRUE (copy.existsAsFile()) << c.source;
+        EXPECT_TRUE (presets.getAllPresets().contains (c.listedAs)) << c.source;
+        const auto xml = juce::parseXML (copy);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "Something");
+        EXPECT_TRUE (copy.loadFileAsString().contains ("\r\n"));
+    }
+
+    EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset") << "import neither loads nor selects";
+    EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 512.0f);
+}
+
+TEST_F (PresetStore, ImportOfAnUnparseableFileWritesNothing)
+{
+    MyPluginAudioProcessor processor;
+    const auto outside = juce::File ("~/Desktop");
+    outside.createDirectory();
+
+    const auto broken = outside.getChildFile ("broken.xml");
+    broken.replaceWithText ("<Parameters><unclosed>");
+
+    const auto before = processor.presetManager->getAllPresets();
+    processor.presetManager->importPreset (broken);
+    processor.presetManager->importPreset (outside.getChildFile ("does-not-exist.xml"));
+
+    EXPECT_EQ (processor.presetManager->getAllPresets(), before);
+}
+
+TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
+{
+    MyPluginAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+
+    for (const auto* name : { "../escape", "sub/dir", "..", ".", "a\\b" })
+    {
+        presets.savePreset (name);
+        EXPECT_EQ (PresetManager::presetFile (name), juce::File()) << name;
+    }
+
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escape.preset").exists());
+    EXPECT_FALSE (folder.getChildFile ("sub").exists());
+    EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
+}
