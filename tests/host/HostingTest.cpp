@@ -1,0 +1,188 @@
+#include "core/Params.h"
+#include "core/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // The built bundle, loaded through JUCE's VST3 hosting as a DAW would load it.
+    class HostedPlugin : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            PrepareControllers();
+            format = std::make_unique<juce::VST3PluginFormat>();
+            types = std::make_unique<juce::OwnedArray<juce::PluginDescription>>();
+            format->findAllTypesForFile (*types, juce::File (XERIL_VST3_BUNDLE).getFullPathName());
+        }
+
+        static void TearDownTestSuite()
+        {
+            types.reset();
+            format.reset();
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0, int blockSize = 512)
+        {
+            EXPECT_EQ (types->size(), 1);
+            if (types->isEmpty())
+                return nullptr;
+
+            juce::String error;
+            auto instance = format->createInstanceFromDescription (*types->getFirst(), sampleRate, blockSize, error);
+            EXPECT_NE (instance, nullptr) << error;
+            return instance;
+        }
+
+        static std::unique_ptr<juce::VST3PluginFormat> format;
+        static std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> types;
+    };
+
+    std::unique_ptr<juce::VST3PluginFormat> HostedPlugin::format;
+    std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> HostedPlugin::types;
+
+    std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+        for (auto* p : instance.getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    std::vector<std::pair<int, std::vector<juce::uint8>>> eventsOf (const juce::MidiBuffer& midi)
+    {
+        std::vector<std::pair<int, std::vector<juce::uint8>>> events;
+        for (const auto m : midi)
+            events.push_back ({ m.samplePosition, std::vector<juce::uint8> (m.data, m.data + m.numBytes) });
+        return events;
+    }
+}
+
+TEST_F (HostedPlugin, IdentityAsTheHostSeesIt)
+{
+    ASSERT_EQ (types->size(), 1);
+    const auto& d = *types->getFirst();
+
+    EXPECT_EQ (d.name, "XERIL Control");
+    EXPECT_EQ (d.manufacturerName, "Quenthal");
+    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_EQ (d.category, "Instrument|Synth");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 0);
+    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+
+    const auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+    EXPECT_TRUE (instance->hasEditor());
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    EXPECT_EQ (instance->getBusCount (false), 1);
+}
+
+TEST_F (HostedPlugin, ParametersInHostOrderPlusTheWrapperBypass)
+{
+    const auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+
+    ASSERT_EQ (parameters.size(), 96);
+    const auto& order = Params::hostOrder();
+
+    for (int i = 0; i < 95; ++i)
+        EXPECT_EQ (parameters[i]->getName (100), Controllers[order[static_cast<size_t> (i)]].name) << "index " << i;
+
+    EXPECT_EQ (parameters[95], instance->getBypassParameter());
+}
+
+TEST_F (HostedPlugin, StartsWithTheDefaultPreset)
+{
+    const auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    const auto& order = Params::hostOrder();
+
+    const auto indexOf = [&order] (const char* id)
+    {
+        return static_cast<int> (std::find (order.begin(), order.end(), Controllers.rowOf (id)) - order.begin());
+    };
+
+    struct Case { const char* id; float normalised; const char* text; };
+    const Case cases[] = {
+        { "FLT_CUTOFF", 512.0f / 1023.0f, "512" }, { "FLT_RESONANCE", 830.0f / 1023.0f, "830" },
+        { "MOD4_DEST", 3.0f / 7.0f, "OSC FREQ" },  { "KBD_MODE", 1.0f / 3.0f, "DUO" },
+        { "OSC1_WAVEMODE", 1.0f / 3.0f, "PULSE" }, { "LFO_SLOPE", 512.0f / 1023.0f, "512" },
+        { "EG1_HOLD", 0.0f, "0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* p = parameters[indexOf (c.id)];
+        EXPECT_NEAR (p->getValue(), c.normalised, 1.0e-6f) << c.id;
+        EXPECT_EQ (p->getCurrentValueAsText(), c.text) << c.id;
+    }
+}
+
+TEST_F (HostedPlugin, ProcessesSilenceAndHandsMidiBackAtEveryRateAndBlockSize)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto instance = create (sampleRate, 2048);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (sampleRate, 2048);
+
+        for (const int blockSize : { 1, 2, 17, 64, 128, 500, 512, 1024, 2048 })
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, blockSize);
+
+            // VST3 carries notes, poly pressure and SysEx as events; controllers travel only as
+            // mapped parameters, which this plug-in does not offer.
+            const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x00, 0x20, 0x00, 0x04, 0x00, 0xF7 };
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+            midi.addEvent (juce::MidiMessage::aftertouchChange (1, 60, 70), blockSize / 2);
+            midi.addEvent (sysex, sizeof (sysex), blockSize / 2);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), blockSize - 1);
+            const auto sent = eventsOf (midi);
+
+            instance->processBlock (buffer, midi);
+
+            EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f) << sampleRate << " Hz, " << blockSize;
+            EXPECT_EQ (eventsOf (midi), sent) << sampleRate << " Hz, " << blockSize;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+TEST_F (HostedPlugin, StateRestoresIntoASecondInstance)
+{
+    const auto first = create();
+    ASSERT_NE (first, nullptr);
+    juce::Random random (7);
+
+    for (int i = 0; i < 95; ++i)
+        first->getParameters()[i]->setValueNotifyingHost (random.nextFloat());
+
+    // Values as the plug-in snapped them.
+    const auto expected = valuesOf (*first);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 100u);
+
+    const auto second = create();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto restored = valuesOf (*second);
+    ASSERT_EQ (restored.size(), expected.size());
+    for (size_t i = 0; i < 95; ++i)
+        EXPECT_NEAR (restored[i], expected[i], 1.0e-6f) << "index " << i;
+}
