@@ -44,14 +44,6 @@ namespace
     std::unique_ptr<juce::VST3PluginFormat> HostedPlugin::format;
     std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> HostedPlugin::types;
 
-    std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
-    {
-        std::vector<float> values;
-        for (auto* p : instance.getParameters())
-            values.push_back (p->getValue());
-        return values;
-    }
-
     std::vector<std::pair<int, std::vector<juce::uint8>>> eventsOf (const juce::MidiBuffer& midi)
     {
         std::vector<std::pair<int, std::vector<juce::uint8>>> events;
@@ -170,9 +162,6 @@ TEST_F (HostedPlugin, StateRestoresIntoASecondInstance)
     for (int i = 0; i < 95; ++i)
         first->getParameters()[i]->setValueNotifyingHost (random.nextFloat());
 
-    // Values as the plug-in snapped them.
-    const auto expected = valuesOf (*first);
-
     juce::MemoryBlock state;
     first->getStateInformation (state);
     ASSERT_GT (state.getSize(), 100u);
@@ -181,8 +170,13 @@ TEST_F (HostedPlugin, StateRestoresIntoASecondInstance)
     ASSERT_NE (second, nullptr);
     second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
-    const auto restored = valuesOf (*second);
-    ASSERT_EQ (restored.size(), expected.size());
-    for (size_t i = 0; i < 95; ++i)
-        EXPECT_NEAR (restored[i], expected[i], 1.0e-6f) << "index " << i;
+    // The host caches what it sent; the text is the plug-in's reading of a value, snapped to
+    // the parameter's steps, so equal texts mean equal plug-in values.
+    for (int i = 0; i < 95; ++i)
+        EXPECT_EQ (second->getParameters()[i]->getCurrentValueAsText(), first->getParameters()[i]->getCurrentValueAsText())
+            << "index " << i;
+
+    juce::MemoryBlock restored;
+    second->getStateInformation (restored);
+    EXPECT_EQ (restored, state);
 }
