@@ -67,7 +67,7 @@ void PrepareControllers()
     std::call_once (once, []
     {
         auto& table = Controllers;
-        const auto at = [&table] (int row) { return Filler (table.row (row)); };
+        const auto at = [] (int row) { return Filler (Controllers.row (row)); };
 
         for (int n = 1; n <= 4; ++n)
         {
