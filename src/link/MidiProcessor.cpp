@@ -2,21 +2,379 @@
 
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
+#include "link/StandardMidiDevices.h"
+#include "presets/PresetManager.h"
 
-TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner) : processor (owner)
+namespace
 {
-    for (int row = 0; row < TControllers::numRows; ++row)
-        processor.parameterTree.addParameterListener (Controllers[row].ID, this);
+    constexpr int numRows = TControllers::numRows;
+
+    // While an editor is registered, its updates are delivered at about display rate.
+    constexpr int viewUpdateIntervalMs = 15;
+
+    // The source, modulator and destination rows of the four modulation slots.
+    bool isModulationCaptionRow (int row) noexcept { return row >= 12 && row <= 23; }
+}
+
+// Listens to one parameter, so that a change reaches the link with its row already known.
+class TMidiProcessor::ParameterTap final : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    ParameterTap (TMidiProcessor& l, int r) : link (l), row (r) {}
+
+    void parameterChanged (const juce::String&, float newValue) override { link.parameterChangedAt (row, newValue); }
+
+private:
+    TMidiProcessor& link;
+    const int row;
+};
+
+class TMidiProcessor::ViewTimer final : public juce::Timer
+{
+public:
+    explicit ViewTimer (TMidiProcessor& l) : link (l) {}
+
+    void timerCallback() override { link.deliverViewUpdates(); }
+
+private:
+    TMidiProcessor& link;
+};
+
+TMidiProcessor::Setup TMidiProcessor::Setup::standard()
+{
+    return { standardMidiDevices(), std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread };
+}
+
+TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner) : TMidiProcessor (owner, Setup::standard()) {}
+
+TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
+    : processor (owner),
+      clock (std::move (setup.clock)),
+      deviceLayer (std::move (setup.devices)),
+      messageThread (juce::Thread::getCurrentThreadId()),
+      output (*clock, setup.driver),
+      viewTimer (std::make_unique<ViewTimer> (*this))
+{
+    const auto& entries = SysexMap::entries();
+
+    for (int row = 0; row < numRows; ++row)
+    {
+        const auto& record = Controllers[row];
+        auto& info = rows[static_cast<size_t> (row)];
+        info.parameter = processor.parameterTree.getParameter (record.ID);
+        info.choiceCount = record.choices.size();
+        info.rangeEnd = juce::jmax (record.range.start, record.range.end);
+        info.modulationSlot = isModulationCaptionRow (row) ? row % 4 : -1;
+
+        for (int i = 0; i < SysexMap::numEntries; ++i)
+        {
+            if (record.ID == entries[static_cast<size_t> (i)].parameterID)
+            {
+                info.entry = i;
+                entryRows[static_cast<size_t> (i)] = row;
+            }
+        }
+    }
+
+    inbox.reserve (256);
+    applying.reserve (256);
+
+    for (int row = 0; row < numRows; ++row)
+    {
+        taps.push_back (std::make_unique<ParameterTap> (*this, row));
+        processor.parameterTree.addParameterListener (Controllers[row].ID, taps.back().get());
+    }
 }
 
 TMidiProcessor::~TMidiProcessor()
 {
-    for (int row = 0; row < TControllers::numRows; ++row)
-        processor.parameterTree.removeParameterListener (Controllers[row].ID, this);
+    for (int row = 0; row < numRows; ++row)
+        processor.parameterTree.removeParameterListener (Controllers[row].ID, taps[static_cast<size_t> (row)].get());
+
+    closeInput();
+    cancelPendingUpdate();
+    viewTimer->stopTimer();
+    closeOutput();
 }
 
-void TMidiProcessor::parameterChanged (const juce::String&, float) {}
+bool TMidiProcessor::onMessageThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == messageThread;
+}
 
-void TMidiProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) {}
+void TMidiProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto row = Controllers.rowOf (parameterID);
 
-void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer&) noexcept {}
+    if (row >= 0)
+        parameterChangedAt (row, newValue);
+}
+
+void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
+{
+    const auto& info = rows[static_cast<size_t> (row)];
+    const auto showing = viewRegistered.load (std::memory_order_acquire);
+
+    if (! processor.applyingValue.load() && output.isOpen())
+    {
+        if (showing)
+            mailbox.requestSendFlash();
+
+        if (info.entry >= 0)
+        {
+            const auto& entry = SysexMap::entries()[static_cast<size_t> (info.entry)];
+            const auto wire = SysexMap::toWire (entry.kind, newValue, info.choiceCount - 1);
+            output.postFrame (info.entry, { entry.address, entry.type, static_cast<std::uint16_t> (wire) });
+            output.dispatch (onMessageThread());
+        }
+    }
+
+    if (! showing)
+        return;
+
+    mailbox.postControl (row, newValue);
+
+    // The preset bar disarms the mark while it loads a preset; the first other change takes it.
+    if (auto* presets = processor.presetManager.get())
+    {
+        auto armed = 1;
+
+        if (presets->modifiedMarkArmed.compare_exchange_strong (armed, 0))
+            mailbox.requestPresetMark();
+    }
+
+    if (info.modulationSlot >= 0)
+        mailbox.requestCaption (info.modulationSlot);
+}
+
+void TMidiProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const auto frame = TSysexFrame::parse (message.getRawData(), message.getRawDataSize());
+
+    if (! frame.has_value())
+        return;
+
+    if (frame->address == TSysexFrame::linkAddress)
+    {
+        processor.hardwareVersion.store (frame->value);
+        processor.linkAnswered.store (true);
+        return;
+    }
+
+    {
+        const std::lock_guard<std::mutex> guard (inboxLock);
+        inbox.push_back (*frame);
+    }
+
+    triggerAsyncUpdate();
+}
+
+void TMidiProcessor::handleAsyncUpdate() { applyReceivedFrames(); }
+
+void TMidiProcessor::applyReceivedFrames()
+{
+    {
+        const std::lock_guard<std::mutex> guard (inboxLock);
+        std::swap (inbox, applying);
+    }
+
+    for (const auto& frame : applying)
+        setParam (frame.address, frame.type, frame.value);
+
+    applying.clear();
+}
+
+void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uint16_t value)
+{
+    if (viewRegistered.load())
+        mailbox.requestReceiveFlash();
+
+    const auto group = address >> 4;
+
+    if (group == 0)
+    {
+        setSelection (address & 0x0F, type, value);
+        return;
+    }
+
+    if (const auto entry = SysexMap::find (address, type); entry >= 0)
+    {
+        const auto row = entryRows[static_cast<size_t> (entry)];
+        const auto& info = rows[static_cast<size_t> (row)];
+        const auto kind = SysexMap::entries()[static_cast<size_t> (entry)].kind;
+        const auto normalised = SysexMap::toNormalised (kind, value, info.choiceCount, info.rangeEnd);
+        processor.setParameterValue (Controllers[row].ID, normalised);
+    }
+
+    if (const auto slot = SysexMap::modulationSlotOf (address, type); slot >= 0 && viewRegistered.load())
+        mailbox.requestCaption (slot);
+}
+
+void TMidiProcessor::setSelection (int index, int type, int value)
+{
+    static const char* const slotProperties[] = { "MOD_SLOT", "OSC_SLOT", "EG_SLOT", "LFO_SLOT" };
+    static const char* const parameterProperties[] = { "MOD_PARAM", "OSC_PARAM", "EG_PARAM", "LFO_PARAM", "FLT_PARAM" };
+
+    const char* property = nullptr;
+
+    if (index == 1 && type <= 3)
+        property = slotProperties[type];
+    else if (index == 2 && type <= 4)
+        property = parameterProperties[type];
+
+    if (property != nullptr)
+        processor.parameterTree.state.setProperty (property, value, nullptr);
+}
+
+void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
+{
+    if (! output.isOpen())
+        return;
+
+    auto posted = false;
+
+    for (const auto event : midi)
+        posted = output.postHostMidi (event.data, event.numBytes) || posted;
+
+    if (posted)
+        output.dispatch (false);
+}
+
+bool TMidiProcessor::openInput (const juce::String& identifier)
+{
+    closeInput();
+    midiInput = deviceLayer->openInput (identifier, *this);
+
+    if (midiInput != nullptr)
+        midiInput->start();
+
+    return midiInput != nullptr;
+}
+
+void TMidiProcessor::closeInput()
+{
+    if (midiInput != nullptr)
+        midiInput->stop();
+
+    midiInput.reset();
+}
+
+bool TMidiProcessor::openOutput (const juce::String& identifier)
+{
+    output.setPort (deviceLayer->openOutput (identifier));
+    return output.isOpen();
+}
+
+void TMidiProcessor::closeOutput() { output.setPort (nullptr); }
+
+void TMidiProcessor::postControlFrame (int key, const TSysexFrame& frame)
+{
+    if (! output.isOpen())
+        return;
+
+    output.postFrame (key, frame);
+    output.dispatch (onMessageThread());
+}
+
+void TMidiProcessor::sendLinkRequest() { postControlFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest()); }
+
+void TMidiProcessor::sendDumpRequest() { postControlFrame (LinkOutput::dumpRequestKey, TSysexFrame::dumpRequest()); }
+
+void TMidiProcessor::setView (LinkView* newView)
+{
+    view = newView;
+    viewRegistered.store (newView != nullptr, std::memory_order_release);
+
+    if (newView != nullptr)
+    {
+        viewTimer->startTimer (viewUpdateIntervalMs);
+        return;
+    }
+
+    viewTimer->stopTimer();
+
+    // Whatever was meant for the editor that left is dropped.
+    int row = 0;
+    float value = 0.0f;
+
+    while (mailbox.takeControl (row, value)) {}
+
+    mailbox.takeSendFlash();
+    mailbox.takeReceiveFlash();
+    mailbox.takeCaptions();
+
+    if (mailbox.takePresetMark())
+        if (auto* presets = processor.presetManager.get())
+            presets->modifiedMarkArmed.store (1);
+}
+
+void TMidiProcessor::deliverViewUpdates()
+{
+    if (view == nullptr)
+        return;
+
+    auto& target = *view;
+
+    if (mailbox.takeSendFlash() && target.isControlPanelShowing())
+        target.flashSendIcon();
+
+    if (mailbox.takeReceiveFlash() && target.isControlPanelShowing())
+        target.flashReceiveIcon();
+
+    const auto barShowing = target.isPresetBarShowing();
+    int row = 0;
+    float value = 0.0f;
+
+    while (mailbox.takeControl (row, value))
+        if (barShowing)
+            target.refreshControl (row, value);
+
+    if (mailbox.takePresetMark())
+        markPresetModified (target);
+
+    const auto captions = mailbox.takeCaptions();
+
+    for (int slot = 0; slot < 4; ++slot)
+        if ((captions & (1u << slot)) != 0)
+            refreshCaption (slot);
+}
+
+void TMidiProcessor::markPresetModified (LinkView& target)
+{
+    auto* presets = processor.presetManager.get();
+
+    if (presets == nullptr)
+        return;
+
+    // A hidden preset bar shows no mark: the next change may take it.
+    if (! target.isPresetBarShowing())
+    {
+        presets->modifiedMarkArmed.store (1);
+        return;
+    }
+
+    presets->currentPresetName = target.presetListEntry (presets->currentPresetIndex.load()) + " *";
+    target.showCurrentPresetName();
+}
+
+void TMidiProcessor::refreshCaption (int slot)
+{
+    // The list index of a choice parameter, read back exactly: scaling the normalised value and
+    // truncating would turn 7/12 into 6.
+    const auto part = [this] (int row) -> juce::String
+    {
+        const auto& info = rows[static_cast<size_t> (row)];
+        const auto& choices = Controllers[row].choices;
+        const auto index = juce::roundToInt (info.parameter->getValue() * static_cast<float> (info.choiceCount - 1));
+        return juce::isPositiveAndBelow (index, choices.size()) ? choices[index] : juce::String();
+    };
+
+    const auto index = static_cast<size_t> (slot);
+    processor.modSourceNames[index] = part (12 + slot);
+    processor.modModulatorNames[index] = part (16 + slot);
+    processor.modDestNames[index] = part (20 + slot);
+
+    if (view != nullptr)
+        view->setModulationTabName (slot, processor.modSourceNames[index] + " & " + processor.modModulatorNames[index]
+                                              + " \n " + processor.modDestNames[index]);
+}

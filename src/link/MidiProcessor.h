@@ -1,26 +1,127 @@
 #pragma once
 
+#include "link/LinkClock.h"
+#include "link/LinkOutput.h"
+#include "link/LinkView.h"
+#include "link/MidiDevices.h"
+#include "link/SysexFrame.h"
+#include "link/SysexMap.h"
+#include "link/ViewMailbox.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 class MyPluginAudioProcessor;
 
-// The hardware link: listens to every parameter and talks to the instrument.
+// The hardware link: turns every parameter change into a frame for the instrument, applies the
+// frames the instrument sends, forwards the host's MIDI, and owns the open ports.
 class TMidiProcessor : public juce::AudioProcessorValueTreeState::Listener,
-                       public juce::MidiInputCallback
+                       public juce::MidiInputCallback,
+                       private juce::AsyncUpdater
 {
 public:
+    // Where the link's devices, time and sending come from.
+    struct Setup
+    {
+        std::shared_ptr<MidiDeviceLayer> devices;
+        std::shared_ptr<const LinkClock> clock;
+        LinkOutput::Driver driver = LinkOutput::Driver::ownThread;
+
+        // The system's devices plus the simulator, the system clock, a sender thread.
+        static Setup standard();
+    };
+
     explicit TMidiProcessor (MyPluginAudioProcessor& owner);
+    TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup);
     ~TMidiProcessor() override;
 
+    // Any thread: a parameter changed (plain value). Also called directly, once per parameter, by
+    // the control panel's send button.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // The input's thread: every complete incoming message.
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
-    // Called on the audio thread with the block's host MIDI.
+    // Message thread: applies one received frame other than a link answer.
+    void setParam (std::uint8_t address, std::uint8_t type, std::uint16_t value);
+
+    // Audio thread: hands the block's host MIDI to the sender, whole and in order.
     void forwardHostMidi (const juce::MidiBuffer& midi) noexcept;
 
+    // Ports, message thread. Opening replaces the port of that direction; a failed open leaves
+    // none open.
+    MidiDeviceLayer& devices() noexcept { return *deviceLayer; }
+    bool openInput (const juce::String& identifier);
+    void closeInput();
+    bool hasInput() const noexcept { return midiInput != nullptr; }
+    bool openOutput (const juce::String& identifier);
+    void closeOutput();
+    bool hasOutput() const noexcept { return output.isOpen(); }
+
+    // Control requests to the instrument, sent when an output is open.
+    void sendLinkRequest();
+    void sendDumpRequest();
+
+    // The editor's registration point, message thread.
+    void setView (LinkView* newView);
+
+    // Message thread: runs what is waiting for the editor, and applies what was received. Both also
+    // run by themselves; tests call them to run at a known moment.
+    void deliverViewUpdates();
+    void applyReceivedFrames();
+
+    LinkOutput& sender() noexcept { return output; }
+
+    // Device counts seen by the control panel's last refresh.
+    int inputDeviceCount = 0;
+    int outputDeviceCount = 0;
+
 private:
+    class ParameterTap;
+    class ViewTimer;
+
+    struct Row
+    {
+        int entry = -1;
+        int modulationSlot = -1;
+        int choiceCount = 0;
+        float rangeEnd = 1.0f;
+        juce::RangedAudioParameter* parameter = nullptr;
+    };
+
+    void parameterChangedAt (int row, float newValue) noexcept;
+    void handleAsyncUpdate() override;
+    void setSelection (int index, int type, int value);
+    void refreshCaption (int slot);
+    void markPresetModified (LinkView& view);
+    void postControlFrame (int key, const TSysexFrame& frame);
+    bool onMessageThread() const noexcept;
+
     MyPluginAudioProcessor& processor;
+    const std::shared_ptr<const LinkClock> clock;
+    const std::shared_ptr<MidiDeviceLayer> deviceLayer;
+    const juce::Thread::ThreadID messageThread;
+
+    std::array<Row, 95> rows;
+    std::array<int, SysexMap::numEntries> entryRows {};
+
+    LinkOutput output;
+    std::unique_ptr<MidiInputPort> midiInput;
+
+    std::mutex inboxLock;
+    std::vector<TSysexFrame> inbox, applying;
+
+    ViewMailbox mailbox;
+    LinkView* view = nullptr;
+    std::atomic<bool> viewRegistered { false };
+    std::unique_ptr<ViewTimer> viewTimer;
+
+    std::vector<std::unique_ptr<ParameterTap>> taps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TMidiProcessor)
 };

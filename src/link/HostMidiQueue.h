@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+// Whole MIDI messages of any length, from one producer (the audio thread) to one consumer at a
+// time, in order. Lock-free and allocation-free after construction. A message that does not fit in
+// the free space is refused whole, never cut.
+class HostMidiQueue
+{
+public:
+    explicit HostMidiQueue (int capacityInBytes);
+
+    // Producer side. False when the message was refused.
+    bool push (const std::uint8_t* data, int numBytes) noexcept;
+
+    // Consumer side: the size of the oldest message, or 0 when the queue is empty.
+    int nextSize() const noexcept;
+
+    // Consumer side: moves the oldest message into destination (which must hold nextSize() bytes)
+    // and returns its size, or 0 when empty.
+    int pop (std::uint8_t* destination) noexcept;
+
+    bool isEmpty() const noexcept { return fifo.getNumReady() == 0; }
+
+    // Consumer side: drops everything queued so far.
+    void clear() noexcept;
+
+    int capacity() const noexcept { return fifo.getTotalSize() - 1; }
+
+private:
+    static constexpr int headerSize = static_cast<int> (sizeof (std::uint32_t));
+
+    void read (int start, std::uint8_t* destination, int numBytes) const noexcept;
+    void write (int start, const std::uint8_t* source, int numBytes) noexcept;
+
+    juce::AbstractFifo fifo;
+    std::vector<std::uint8_t> storage;
+};

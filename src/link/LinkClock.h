@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// The time base of the link's pacing and of the simulator's cable, in microseconds. Tests drive a
+// manual clock instead of sleeping.
+class LinkClock
+{
+public:
+    virtual ~LinkClock() = default;
+    virtual std::int64_t nowMicros() const noexcept = 0;
+};
+
+// A monotonic clock.
+class SystemLinkClock final : public LinkClock
+{
+public:
+    std::int64_t nowMicros() const noexcept override;
+};

@@ -1,0 +1,150 @@
+#include "link/LinkOutput.h"
+
+class LinkOutput::SenderThread final : public juce::Thread
+{
+public:
+    explicit SenderThread (LinkOutput& o) : juce::Thread ("XERIL link sender"), output (o) {}
+
+    void run() override { output.run(); }
+
+private:
+    LinkOutput& output;
+};
+
+LinkOutput::LinkOutput (const LinkClock& clockToUse, Driver driver)
+    : clock (clockToUse), scratch (static_cast<size_t> (hostMidiCapacity))
+{
+    if (driver == Driver::ownThread)
+    {
+        thread = std::make_unique<SenderThread> (*this);
+        thread->startThread (juce::Thread::Priority::high);
+    }
+}
+
+LinkOutput::~LinkOutput()
+{
+    if (thread != nullptr)
+    {
+        thread->signalThreadShouldExit();
+        wakeSignal.signal();
+        thread->stopThread (-1);
+    }
+}
+
+std::uint32_t LinkOutput::pack (const TSysexFrame& frame) noexcept
+{
+    return (static_cast<std::uint32_t> (frame.address & 0x7F) << 21) | (static_cast<std::uint32_t> (frame.type & 0x7F) << 14)
+         | (frame.value & 0x3FFFu);
+}
+
+TSysexFrame LinkOutput::unpack (std::uint32_t packed) noexcept
+{
+    return { static_cast<std::uint8_t> ((packed >> 21) & 0x7F), static_cast<std::uint8_t> ((packed >> 14) & 0x7F),
+             static_cast<std::uint16_t> (packed & 0x3FFF) };
+}
+
+void LinkOutput::setPort (std::unique_ptr<MidiOutputPort> newPort)
+{
+    {
+        const std::lock_guard<std::mutex> guard (role);
+        discardPending();
+        std::swap (port, newPort);
+        portOpen.store (port != nullptr, std::memory_order_release);
+    }
+
+    // The previous port closes outside the lock: closing a device may take a while.
+    newPort.reset();
+}
+
+void LinkOutput::postFrame (int key, const TSysexFrame& frame) noexcept
+{
+    frames.post (key, pack (frame));
+}
+
+bool LinkOutput::postHostMidi (const std::uint8_t* data, int numBytes) noexcept
+{
+    return isOpen() && hostMidi.push (data, numBytes);
+}
+
+void LinkOutput::dispatch (bool writeHere) noexcept
+{
+    if (writeHere && role.try_lock())
+    {
+        const auto due = pumpLocked (clock.nowMicros());
+        role.unlock();
+
+        if (due < 0)
+            return;
+    }
+
+    wakeSignal.signal();
+}
+
+std::int64_t LinkOutput::pump()
+{
+    const std::lock_guard<std::mutex> guard (role);
+    return pumpLocked (clock.nowMicros());
+}
+
+std::int64_t LinkOutput::pumpLocked (std::int64_t now)
+{
+    if (port == nullptr)
+    {
+        discardPending();
+        return -1;
+    }
+
+    for (;;)
+    {
+        if (const auto size = hostMidi.nextSize(); size > 0)
+        {
+            // Host MIDI goes first, so notes played through the plug-in never wait for knobs.
+            const auto start = pacer.earliestStart (size, now);
+
+            if (start > now)
+                return start;
+
+            hostMidi.pop (scratch.data());
+            port->sendMessageNow (juce::MidiMessage (scratch.data(), size));
+            pacer.record (size, now);
+            continue;
+        }
+
+        if (frames.isEmpty())
+            return -1;
+
+        const auto start = pacer.earliestStart (TSysexFrame::size, now);
+
+        if (start > now)
+            return start;
+
+        int key = 0;
+        std::uint32_t packed = 0;
+
+        if (! frames.pop (key, packed))
+            return -1;
+
+        const auto bytes = unpack (packed).toBytes();
+        port->sendMessageNow (juce::MidiMessage (bytes.data(), static_cast<int> (bytes.size())));
+        pacer.record (TSysexFrame::size, now);
+    }
+}
+
+void LinkOutput::discardPending() noexcept
+{
+    int key = 0;
+    std::uint32_t packed = 0;
+
+    while (frames.pop (key, packed)) {}
+
+    hostMidi.clear();
+}
+
+void LinkOutput::run()
+{
+    while (! thread->threadShouldExit())
+    {
+        const auto due = pump();
+        wakeSignal.wait (due < 0 ? -1 : juce::jmax<std::int64_t> (0, due - clock.nowMicros()));
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// How a parameter's value travels in a frame.
+enum class WireKind
+{
+    integer,       // the plain value, truncated toward zero
+    choice,        // the choice index
+    toggle,        // 0 or 1
+    rotatedChoice  // the choice index, with the no-connection entry 0 numbered last
+};
+
+struct SysexMapEntry
+{
+    const char* parameterID;
+    std::uint8_t address;
+    std::uint8_t type;
+    WireKind kind;
+};
+
+// The instrument's address map: every parameter that travels, with its address, type and wire
+// kind. AMP_VOLUME and VIBR_RATE are absent: they never travel.
+namespace SysexMap
+{
+    constexpr int numEntries = 93;
+
+    const std::array<SysexMapEntry, numEntries>& entries() noexcept;
+
+    // The entry a received frame addresses, applying the instrument's index rules (the common
+    // oscillator settings at any oscillator index, the LFO at index 0 or 1, ...); -1 when the frame
+    // addresses no parameter.
+    int find (std::uint8_t address, std::uint8_t type) noexcept;
+
+    // A modulation-slot frame of type 2 sets nothing; it only asks for the slot's caption. Returns
+    // the slot (0-3) of any accepted modulation-slot frame, or -1.
+    int modulationSlotOf (std::uint8_t address, std::uint8_t type) noexcept;
+
+    // Wire value of a plain parameter value. rotation is the list length minus one for a rotated
+    // choice and unused otherwise.
+    int toWire (WireKind kind, float plainValue, int rotation) noexcept;
+
+    // Normalised parameter value of a wire value. choiceCount is the list length of a choice
+    // parameter, rangeEnd the largest plain value of an integer parameter.
+    float toNormalised (WireKind kind, int wireValue, int choiceCount, float rangeEnd) noexcept;
+}

@@ -1,0 +1,166 @@
+#include "link/VirtualMidiDevices.h"
+
+#include <algorithm>
+
+struct VirtualMidiDevices::State
+{
+    struct Listener
+    {
+        juce::String identifier;
+        juce::MidiInputCallback* callback = nullptr;
+        bool started = false;
+    };
+
+    // Guards the lists and the recordings; a delivery holds it while it calls back, so a port that
+    // is being closed waits for a delivery in progress and is never called afterwards.
+    mutable std::recursive_mutex lock;
+    juce::Array<MidiPortInfo> inputs, outputs;
+    std::map<juce::String, std::vector<juce::MidiMessage>> recordings;
+    std::vector<std::shared_ptr<Listener>> listeners;
+};
+
+namespace
+{
+    using State = VirtualMidiDevices::State;
+
+    bool lists (const juce::Array<MidiPortInfo>& ports, const juce::String& identifier)
+    {
+        return std::any_of (ports.begin(), ports.end(), [&] (const MidiPortInfo& p) { return p.identifier == identifier; });
+    }
+
+    class VirtualInputPort final : public MidiInputPort
+    {
+    public:
+        VirtualInputPort (std::shared_ptr<State> s, std::shared_ptr<State::Listener> l) : state (std::move (s)), listener (std::move (l)) {}
+
+        ~VirtualInputPort() override
+        {
+            const std::lock_guard<std::recursive_mutex> guard (state->lock);
+            auto& all = state->listeners;
+            all.erase (std::remove (all.begin(), all.end(), listener), all.end());
+        }
+
+        void start() override { setStarted (true); }
+        void stop() override { setStarted (false); }
+
+    private:
+        void setStarted (bool shouldRun)
+        {
+            const std::lock_guard<std::recursive_mutex> guard (state->lock);
+            listener->started = shouldRun;
+        }
+
+        std::shared_ptr<State> state;
+        std::shared_ptr<State::Listener> listener;
+    };
+
+    class VirtualOutputPort final : public MidiOutputPort
+    {
+    public:
+        VirtualOutputPort (std::shared_ptr<State> s, juce::String id) : state (std::move (s)), identifier (std::move (id)) {}
+
+        void sendMessageNow (const juce::MidiMessage& message) override
+        {
+            const std::lock_guard<std::recursive_mutex> guard (state->lock);
+
+            if (lists (state->outputs, identifier))
+                state->recordings[identifier].push_back (message);
+        }
+
+    private:
+        std::shared_ptr<State> state;
+        juce::String identifier;
+    };
+}
+
+VirtualMidiDevices::VirtualMidiDevices() : state (std::make_shared<State>()) {}
+
+void VirtualMidiDevices::addInput (const juce::String& name, const juce::String& identifier)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    state->inputs.add ({ name, identifier });
+}
+
+void VirtualMidiDevices::addOutput (const juce::String& name, const juce::String& identifier)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    state->outputs.add ({ name, identifier });
+}
+
+void VirtualMidiDevices::remove (const juce::String& identifier)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    const auto matches = [&] (const MidiPortInfo& p) { return p.identifier == identifier; };
+    state->inputs.removeIf (matches);
+    state->outputs.removeIf (matches);
+}
+
+void VirtualMidiDevices::deliver (const juce::String& identifier, const juce::MidiMessage& message)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+
+    if (! lists (state->inputs, identifier))
+        return;
+
+    const auto listeners = state->listeners;
+
+    for (const auto& listener : listeners)
+        if (listener->identifier == identifier && listener->started)
+            listener->callback->handleIncomingMidiMessage (nullptr, message);
+}
+
+std::vector<juce::MidiMessage> VirtualMidiDevices::received (const juce::String& identifier) const
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    const auto found = state->recordings.find (identifier);
+    return found == state->recordings.end() ? std::vector<juce::MidiMessage>() : found->second;
+}
+
+void VirtualMidiDevices::clearReceived (const juce::String& identifier)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    state->recordings.erase (identifier);
+}
+
+int VirtualMidiDevices::openInputCount (const juce::String& identifier) const
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    return static_cast<int> (std::count_if (state->listeners.begin(), state->listeners.end(),
+                                            [&] (const auto& l) { return l->identifier == identifier; }));
+}
+
+juce::Array<MidiPortInfo> VirtualMidiDevices::inputs() const
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    return state->inputs;
+}
+
+juce::Array<MidiPortInfo> VirtualMidiDevices::outputs() const
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    return state->outputs;
+}
+
+std::unique_ptr<MidiInputPort> VirtualMidiDevices::openInput (const juce::String& identifier, juce::MidiInputCallback& callback)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+
+    if (! lists (state->inputs, identifier))
+        return nullptr;
+
+    auto listener = std::make_shared<State::Listener>();
+    listener->identifier = identifier;
+    listener->callback = &callback;
+    state->listeners.push_back (listener);
+    return std::make_unique<VirtualInputPort> (state, std::move (listener));
+}
+
+std::unique_ptr<MidiOutputPort> VirtualMidiDevices::openOutput (const juce::String& identifier)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+
+    if (! lists (state->outputs, identifier))
+        return nullptr;
+
+    return std::make_unique<VirtualOutputPort> (state, identifier);
+}
