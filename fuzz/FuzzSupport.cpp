@@ -1,10 +1,12 @@
+#include "FuzzSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
 // Runs once before the first input: gives every fuzz target a private HOME (so preset files are
 // written to a scratch folder) and the JUCE message manager the plug-in's objects expect.
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+int LLVMFuzzerInitialize (int*, char***)
 {
     static const auto home = []
     {

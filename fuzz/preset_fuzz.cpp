@@ -1,10 +1,12 @@
+#include "FuzzSupport.h"
+
 #include "core/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
 #include <cstdint>
 
 // Arbitrary bytes as a preset file in the preset folder and as a file chosen for import.
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static MyPluginAudioProcessor processor;
     auto& presets = *processor.presetManager;

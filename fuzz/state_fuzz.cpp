@@ -1,10 +1,12 @@
+#include "FuzzSupport.h"
+
 #include "core/PluginProcessor.h"
 
 #include <cstdint>
 
 // Arbitrary bytes as a host state blob: the processor must either restore them or ignore them,
 // and stay able to save its state afterwards.
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static MyPluginAudioProcessor processor;
 
