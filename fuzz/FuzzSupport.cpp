@@ -19,6 +19,13 @@ int LLVMFuzzerInitialize (int*, char***)
         return folder;
     }();
 
+    // JUCE keeps the list of objects it deletes at shutdown in a function-local static. Creating
+    // it before the initialiser makes it outlive the initialiser at exit, which empties it.
+    {
+        struct FirstDeletedAtShutdown : juce::DeletedAtShutdown {};
+        const FirstDeletedAtShutdown first;
+    }
+
     static juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::ignoreUnused (home);
     return 0;
