@@ -32,7 +32,7 @@ void CustomListBoxComponent::paint (juce::Graphics& g)
 
 void CustomListBoxComponent::resized()
 {
-    const auto rowHeight = juce::jmax (1, static_cast<int> (listBox->look.listFont.getHeight() - 0.1f));
+    const auto rowHeight = juce::jmax (1, static_cast<int> (listBox->naturalFontHeight - 0.1f));
     listBox->setRowHeight (rowHeight);
     listBox->getViewport()->setSingleStepSizes (20, rowHeight);
     listBox->updateContent();

@@ -58,7 +58,7 @@ private:
 
         const juce::AccessibilityHandler* getRowHandler (int row) const override
         {
-            if (auto* rowComponent = list.getComponentForRowNumber (row))
+            if (auto* rowComponent = list.getRowComponent (row))
                 return rowComponent->getAccessibilityHandler();
 
             return nullptr;
@@ -210,6 +210,19 @@ void CustomListBox::removeListener (Listener* listener)
 juce::String CustomListBox::getSelectedItem() const
 {
     return items[getSelectedRow()];
+}
+
+juce::Component* CustomListBox::getRowComponent (int row) const
+{
+    if (row < 0)
+        return nullptr;
+
+    if (auto* content = getViewport()->getViewedComponent())
+        for (auto* child : content->getChildren())
+            if (getRowNumberOfComponent (child) == row)
+                return child;
+
+    return nullptr;
 }
 
 void CustomListBox::notifyListeners (int row)

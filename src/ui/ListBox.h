@@ -40,7 +40,14 @@ public:
     // The text of the selected row, empty when none is selected.
     juce::String getSelectedItem() const;
 
+    // The framework's component that shows the row, or null when the row is not on screen.
+    juce::Component* getRowComponent (int row) const;
+
     CustomLNF look;
+
+    // The list font's height before any shrinking; the rows are sized from it, so that a list
+    // laid out again does not shrink its rows and fonts once more each time.
+    const float naturalFontHeight = look.listFont.getHeight();
 
 private:
     void notifyListeners (int row);

@@ -11,19 +11,23 @@ const juce::Colour iconGrey { 0xFF808080 };
 void SVGButtonStyle::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                            bool isHighlighted, bool isDown)
 {
-    if (icon == nullptr || icon->getWidth() <= 0 || icon->getHeight() <= 0)
+    if (icon == nullptr)
+        return;
+
+    const auto area = iconArea();
+
+    if (area.isEmpty())
         return;
 
     const auto bw = static_cast<float> (button.getWidth());
     const auto bh = static_cast<float> (button.getHeight());
-    const auto iw = static_cast<float> (icon->getWidth());
-    const auto ih = static_cast<float> (icon->getHeight());
-    const auto fit = juce::jmin (bw / iw, bh / ih);
+    const auto fit = juce::jmin (bw / area.getWidth(), bh / area.getHeight());
 
     const auto enabled = button.isEnabled();
     const auto scale = enabled && (isHighlighted || isDown) ? fit : fit / 1.2f;
-    iconTransform = juce::AffineTransform::scale (scale)
-                        .translated ((bw - iw * scale) * 0.5f, (bh - ih * scale) * 0.5f);
+    iconTransform = juce::AffineTransform::translation (-area.getX(), -area.getY())
+                        .scaled (scale)
+                        .translated ((bw - area.getWidth() * scale) * 0.5f, (bh - area.getHeight() * scale) * 0.5f);
 
     if (! enabled)
     {
@@ -38,6 +42,16 @@ void SVGButtonStyle::drawButtonBackground (juce::Graphics& g, juce::Button& butt
         drawIcon (g, flashColour);
         flashPending = false;
     }
+}
+
+// An SVG document is framed by its view box, so every icon keeps the margins it was drawn with
+// and sits centred; the bounds of its shapes alone would shift each icon differently.
+juce::Rectangle<float> SVGButtonStyle::iconArea() const
+{
+    if (auto* document = dynamic_cast<juce::DrawableComposite*> (icon))
+        return document->getContentArea();
+
+    return icon->getDrawableBounds();
 }
 
 void SVGButtonStyle::drawIcon (juce::Graphics& g, juce::Colour colour)

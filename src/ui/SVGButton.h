@@ -31,6 +31,7 @@ public:
     juce::AffineTransform iconTransform;
 
 private:
+    juce::Rectangle<float> iconArea() const;
     void drawIcon (juce::Graphics&, juce::Colour colour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGButtonStyle)

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <ft2build.h>
+ #include FT_FREETYPE_H
+#endif
+
 namespace
 {
 // The embedded faces are parsed once per process; every CustomLNF copies these reference-counted
@@ -39,6 +44,32 @@ public:
 
 JUCE_IMPLEMENT_SINGLETON (SharedFonts)
 
+// The framework's Linux font loader dereferences a face that FreeType failed to open, so data
+// is handed to it only after FreeType itself has opened it.
+bool canBeOpened (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return false;
+
+   #if JUCE_LINUX || JUCE_BSD
+    FT_Library library = nullptr;
+
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+
+    FT_Face face = nullptr;
+    const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), static_cast<FT_Long> (size), 0, &face) == 0;
+
+    if (opened)
+        FT_Done_Face (face);
+
+    FT_Done_FreeType (library);
+    return opened;
+   #else
+    return true;
+   #endif
+}
+
 const SharedFonts& sharedFonts()
 {
     return *SharedFonts::getInstance();
@@ -59,7 +90,7 @@ CustomLNF::CustomLNF()
 juce::Typeface::Ptr CustomLNF::createTypeface (const void* data, size_t size, bool bold)
 {
     // Some platforms hand back a typeface object even for unreadable data; it has no name then.
-    if (data != nullptr && size > 0)
+    if (canBeOpened (data, size))
         if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, size))
             if (typeface->getName().isNotEmpty())
                 return typeface;
