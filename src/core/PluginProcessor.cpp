@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 
 #include "core/Params.h"
+#include "core/XmlText.h"
 #include "link/MidiProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -151,14 +152,7 @@ namespace
             return nullptr;
 
         const auto length = juce::jmin (static_cast<size_t> (declaredLength), static_cast<size_t> (sizeInBytes - 8));
-        const auto* text = bytes + 8;
-
-        // Text that is not UTF-8 is not XML this plug-in wrote; it is ignored like any other
-        // unparseable blob.
-        if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
-            return nullptr;
-
-        return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
+        return XmlText::parse (bytes + 8, length);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/PluginProcessor.h"
+#include "core/XmlText.h"
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ void PresetManager::loadPreset (const juce::String& presetName)
         return;
 
     // A file that is not XML changes nothing, not even the current preset.
-    const auto xml = juce::parseXML (file);
+    const auto xml = XmlText::parseFile (file);
 
     if (xml == nullptr)
         return;
@@ -203,7 +204,7 @@ void PresetManager::importPreset (const juce::File& source)
     if (target == juce::File())
         return;
 
-    if (const auto xml = juce::parseXML (source))
+    if (const auto xml = XmlText::parseFile (source))
         PresetFiles::writeAtomically (*xml, target);
 }
 

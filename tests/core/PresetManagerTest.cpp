@@ -161,8 +161,10 @@ TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
 
     writePreset ("Broken", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"1.0\"/>");
     writePreset ("Binary", juce::String::fromUTF8 ("\x01\x02garbage"));
+    const unsigned char malformedUtf8[] = { '<', 'P', '>', 0xBC, 0x31, 0x41, 0xB0, 0xFA };
+    folder.getChildFile ("Malformed.preset").replaceWithData (malformedUtf8, sizeof (malformedUtf8));
 
-    for (const auto* name : { "Broken", "Binary", "Missing", "", "../DefaultPreset" })
+    for (const auto* name : { "Broken", "Binary", "Malformed", "Missing", "", "../DefaultPreset" })
     {
         presets.loadPreset (name);
         EXPECT_EQ (processor.parameterTree.copyState().toXmlString(), before) << name;
