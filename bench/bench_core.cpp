@@ -1,0 +1,113 @@
+// The plug-in's hot and start-up paths, each against the bare JUCE work it is built on.
+#include "core/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+    // A processor that only clears its output and hands MIDI back: the least any instrument does.
+    class BareProcessor : public juce::AudioProcessor
+    {
+    public:
+        BareProcessor()
+            : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+              tree (*this, nullptr, "Parameters", MyPluginAudioProcessor::createParameterLayout())
+        {
+        }
+
+        const juce::String getName() const override { return "Bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return true; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock& block) override
+        {
+            if (const auto xml = tree.copyState().createXml())
+                copyXmlToBinary (*xml, block);
+        }
+        void setStateInformation (const void*, int) override {}
+
+        juce::AudioProcessorValueTreeState tree;
+    };
+
+    juce::MidiBuffer makeMidi (int numEvents)
+    {
+        juce::MidiBuffer midi;
+        for (int i = 0; i < numEvents; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 60, 0.5f), (i * 2) % 512);
+        return midi;
+    }
+
+    template <typename Processor>
+    void processBlock (benchmark::State& state)
+    {
+        Processor processor;
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        const auto midi = makeMidi (static_cast<int> (state.range (0)));
+        auto block = midi;
+
+        for (auto _ : state)
+        {
+            processor.processBlock (buffer, block);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+    }
+
+    template <typename Processor>
+    void construction (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            Processor processor;
+            benchmark::DoNotOptimize (&processor);
+        }
+    }
+
+    template <typename Processor>
+    void saveState (benchmark::State& state)
+    {
+        Processor processor;
+        juce::MemoryBlock block;
+
+        for (auto _ : state)
+        {
+            block.reset();
+            processor.getStateInformation (block);
+            benchmark::DoNotOptimize (block.getData());
+        }
+    }
+}
+
+BENCHMARK_TEMPLATE (processBlock, BareProcessor)->Arg (0)->Arg (16)->Arg (256);
+BENCHMARK_TEMPLATE (processBlock, MyPluginAudioProcessor)->Arg (0)->Arg (16)->Arg (256);
+BENCHMARK_TEMPLATE (construction, BareProcessor)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (construction, MyPluginAudioProcessor)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (saveState, BareProcessor)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (saveState, MyPluginAudioProcessor)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("xeril-bench-home", {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    home.deleteRecursively();
+    return 0;
+}
