@@ -198,7 +198,7 @@ void CustomLNF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>
 
     if (hasSubMenu)
     {
-        const auto arrowH = 0.6f * font.getAscent();
+        const auto arrowH = 0.6f * getPopupMenuFont().getAscent();
         const auto x = static_cast<float> (r.removeFromRight (static_cast<int> (arrowH)).getX());
         const auto halfH = static_cast<float> (r.getCentreY());
 
