@@ -5,6 +5,7 @@
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
+#include <map>
 
 const juce::String PresetManager::extension { "preset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
@@ -31,6 +32,8 @@ namespace
         { "FLT_AMOUNT", 870.0f / 1023.0f },  { "AMP_AMOUNT", 1.0f },              { "AMP_VOLUME", 1.0f },
         { "LFO_RATE", 570.0f / 1023.0f },
     };
+
+    const juce::Identifier idProperty { "id" };
 
     const DefaultValue* findDefault (const juce::String& id)
     {
@@ -86,7 +89,7 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
 {
     for (const auto& child : parameterTree.state)
     {
-        const auto id = child.getProperty ("id").toString();
+        const auto id = child.getProperty (idProperty).toString();
 
         if (const auto* entry = findDefault (id))
             processor.setParameterValue (id, entry->normalised);
@@ -110,32 +113,37 @@ void PresetManager::loadPreset (const juce::String& presetName)
         return;
 
     const auto loaded = juce::ValueTree::fromXml (*xml);
-    auto& state = parameterTree.state;
+
+    // The first live child with an id is the one a file child with that id updates.
+    std::map<juce::String, juce::ValueTree> liveChildren;
+    for (const auto& liveChild : parameterTree.state)
+        if (liveChild.hasProperty (idProperty))
+            liveChildren.emplace (liveChild.getProperty (idProperty).toString(), liveChild);
 
     for (const auto& fileChild : loaded)
     {
-        const auto id = fileChild.getProperty ("id");
+        if (! fileChild.hasProperty (idProperty))
+            continue;
 
-        for (auto liveChild : state)
+        const auto match = liveChildren.find (fileChild.getProperty (idProperty).toString());
+
+        if (match == liveChildren.end())
+            continue;
+
+        auto liveChild = match->second;
+
+        for (int i = liveChild.getNumProperties(); --i >= 0;)
         {
-            if (liveChild.getProperty ("id") != id)
-                continue;
+            const auto name = liveChild.getPropertyName (i);
 
-            for (int i = liveChild.getNumProperties(); --i >= 0;)
-            {
-                const auto name = liveChild.getPropertyName (i);
+            if (! fileChild.hasProperty (name))
+                liveChild.removeProperty (name, nullptr);
+        }
 
-                if (! fileChild.hasProperty (name))
-                    liveChild.removeProperty (name, nullptr);
-            }
-
-            for (int i = 0; i < fileChild.getNumProperties(); ++i)
-            {
-                const auto name = fileChild.getPropertyName (i);
-                liveChild.setProperty (name, fileChild.getProperty (name), nullptr);
-            }
-
-            break;
+        for (int i = 0; i < fileChild.getNumProperties(); ++i)
+        {
+            const auto name = fileChild.getPropertyName (i);
+            liveChild.setProperty (name, fileChild.getProperty (name), nullptr);
         }
     }
 
