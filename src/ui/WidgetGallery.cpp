@@ -405,10 +405,9 @@ std::unique_ptr<juce::Component> createSheet()
     const auto section = [&] (const juce::String& title, int x, int y, int width)
     {
         s.addCaption (title, { x, y, width, 16 }, look.titleFont, white, juce::Justification::centredLeft);
-        s.addWidget<Painter> (juce::Rectangle<int> (x, y + 17, width, 2), [&look] (juce::Graphics& g, juce::Component& c)
+        s.addWidget<Painter> (juce::Rectangle<int> (x, y + 17, width, 2), [&look] (juce::Graphics& g, juce::Component&)
         {
             g.fillAll (look.accentColour);
-            juce::ignoreUnused (c);
         });
     };
 
