@@ -26,6 +26,7 @@ LinkOutput::~LinkOutput()
     if (thread != nullptr)
     {
         thread->signalThreadShouldExit();
+        senderIdle.store (false);
         wakeSignal.signal();
         thread->stopThread (-1);
     }
@@ -77,7 +78,10 @@ void LinkOutput::dispatch (bool writeHere) noexcept
             return;
     }
 
-    wakeSignal.signal();
+    // Only a sender waiting for work needs the wake-up; one waiting for the cable comes back by
+    // itself, so a stream of changes costs the audio thread no system call.
+    if (senderIdle.exchange (false, std::memory_order_seq_cst))
+        wakeSignal.signal();
 }
 
 std::int64_t LinkOutput::pump()
@@ -145,6 +149,20 @@ void LinkOutput::run()
     while (! thread->threadShouldExit())
     {
         const auto due = pump();
-        wakeSignal.wait (due < 0 ? -1 : juce::jmax<std::int64_t> (0, due - clock.nowMicros()));
+
+        if (due >= 0)
+        {
+            wakeSignal.wait (juce::jmax<std::int64_t> (0, due - clock.nowMicros()));
+            continue;
+        }
+
+        // Announce the wait first, then look again: what was handed over in between is not missed.
+        senderIdle.store (true, std::memory_order_seq_cst);
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+
+        if (hasPending() && senderIdle.exchange (false, std::memory_order_seq_cst))
+            continue;
+
+        wakeSignal.wait (-1);
     }
 }

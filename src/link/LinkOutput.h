@@ -75,6 +75,7 @@ private:
     LatestValueQueue<numFrameKeys> frames;
     HostMidiQueue hostMidi { hostMidiCapacity };
     WakeSignal wakeSignal;
+    std::atomic<bool> senderIdle { false };
     std::atomic<bool> portOpen { false };
 
     std::mutex role;

@@ -44,6 +44,10 @@ public:
     // the control panel's send button.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    // The same, for the parameter at this controller row: what each parameter's own listener calls,
+    // so that no ID is looked up on the way.
+    void parameterChangedAt (int row, float newValue) noexcept;
+
     // The input's thread: every complete incoming message.
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
@@ -94,7 +98,6 @@ private:
         juce::RangedAudioParameter* parameter = nullptr;
     };
 
-    void parameterChangedAt (int row, float newValue) noexcept;
     void handleAsyncUpdate() override;
     void setSelection (int index, int type, int value);
     void refreshCaption (int slot);

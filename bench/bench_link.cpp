@@ -1,0 +1,283 @@
+#include "core/Params.h"
+#include "core/PluginProcessor.h"
+#include "link/MidiProcessor.h"
+#include "link/XerilSimulator.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+// Each measure of the link next to a baseline in the same binary: compare the pairs, not the
+// absolute figures.
+namespace
+{
+    // A clock that moves three milliseconds, more than a frame's time on the cable, at every
+    // reading, so the pacing never holds a frame back.
+    class SteppingClock final : public LinkClock
+    {
+    public:
+        std::int64_t nowMicros() const noexcept override { return now.fetch_add (3000) + 3000; }
+
+    private:
+        mutable std::atomic<std::int64_t> now { 0 };
+    };
+
+    // An output in memory that keeps the last message it was sent.
+    class MemoryPort final : public MidiOutputPort
+    {
+    public:
+        void sendMessageNow (const juce::MidiMessage& message) override
+        {
+            lastSize = message.getRawDataSize();
+            ++count;
+        }
+
+        int lastSize = 0;
+        std::int64_t count = 0;
+    };
+
+    class MemoryDevices final : public MidiDeviceLayer
+    {
+    public:
+        juce::Array<MidiPortInfo> inputs() const override { return {}; }
+        juce::Array<MidiPortInfo> outputs() const override { return { MidiPortInfo { "Memory", "memory" } }; }
+        std::unique_ptr<MidiInputPort> openInput (const juce::String&, juce::MidiInputCallback&) override { return nullptr; }
+        std::unique_ptr<MidiOutputPort> openOutput (const juce::String&) override
+        {
+            auto port = std::make_unique<MemoryPort>();
+            last = port.get();
+            return port;
+        }
+
+        MemoryPort* last = nullptr;
+    };
+
+    // A bounded lock-free queue of ints for the baselines (one producer, one consumer).
+    class IntQueue
+    {
+    public:
+        bool push (int value) noexcept
+        {
+            const auto write = writePosition.load (std::memory_order_relaxed);
+            if (write - readPosition.load (std::memory_order_acquire) == items.size())
+                return false;
+            items[write % items.size()] = value;
+            writePosition.store (write + 1, std::memory_order_release);
+            return true;
+        }
+
+        bool pop (int& value) noexcept
+        {
+            const auto read = readPosition.load (std::memory_order_relaxed);
+            if (read == writePosition.load (std::memory_order_acquire))
+                return false;
+            value = items[read % items.size()];
+            readPosition.store (read + 1, std::memory_order_release);
+            return true;
+        }
+
+    private:
+        std::array<int, 128> items {};
+        std::atomic<size_t> writePosition { 0 }, readPosition { 0 };
+    };
+
+    struct Bench
+    {
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor>();
+        std::shared_ptr<MemoryDevices> devices = std::make_shared<MemoryDevices>();
+
+        void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock, bool builtOnAnotherThread)
+        {
+            const auto make = [&] {
+                processor->midiProcessor = std::make_unique<TMidiProcessor> (*processor, TMidiProcessor::Setup { devices, clock, driver });
+            };
+
+            // A link built on another thread takes this thread for a host thread, which never writes.
+            if (builtOnAnotherThread)
+                std::thread (make).join();
+            else
+                make();
+
+            processor->midiProcessor->openOutput ("memory");
+        }
+
+        static Bench& get()
+        {
+            static Bench bench;
+            return bench;
+        }
+    };
+
+    const std::vector<int>& travellingRows()
+    {
+        static const auto rows = [] {
+            std::vector<int> result;
+            for (const auto& entry : SysexMap::entries())
+                result.push_back (Controllers.rowOf (entry.parameterID));
+            return result;
+        }();
+        return rows;
+    }
+
+    void BM_AudioThreadChange_Baseline (benchmark::State& state)
+    {
+        std::atomic<float> value { 0.0f };
+        IntQueue queue;
+        int i = 0, popped = 0;
+
+        for (auto _ : state)
+        {
+            value.store (static_cast<float> (i & 1023), std::memory_order_release);
+            queue.push (i % 93);
+            queue.pop (popped);
+            ++i;
+        }
+
+        benchmark::DoNotOptimize (popped);
+    }
+
+    void BM_AudioThreadChange_Link (benchmark::State& state)
+    {
+        auto& bench = Bench::get();
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), true);
+        auto& link = *bench.processor->midiProcessor;
+        const auto& rows = travellingRows();
+        size_t i = 0;
+
+        // Until the sender takes them, changes of a parameter replace its waiting value.
+        for (auto _ : state)
+        {
+            link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            ++i;
+        }
+    }
+
+    void BM_MessageThreadChange_Baseline (benchmark::State& state)
+    {
+        MemoryPort port;
+        int i = 0;
+
+        for (auto _ : state)
+        {
+            const juce::uint8 bytes[] = { 0xF0, 0x7D, 0x00, 0x20, 0x00, static_cast<juce::uint8> ((i >> 7) & 7),
+                                          static_cast<juce::uint8> (i & 0x7F), 0xF7 };
+            port.sendMessageNow (juce::MidiMessage (bytes, 8));
+            ++i;
+        }
+
+        benchmark::DoNotOptimize (port.count);
+    }
+
+    void BM_MessageThreadChange_Link (benchmark::State& state)
+    {
+        auto& bench = Bench::get();
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), false);
+        auto& link = *bench.processor->midiProcessor;
+        const auto& rows = travellingRows();
+        size_t i = 0;
+
+        for (auto _ : state)
+        {
+            link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            ++i;
+        }
+
+        if (bench.devices->last->count != static_cast<std::int64_t> (state.iterations()))
+            state.SkipWithError ("a frame did not reach the port");
+    }
+
+    void BM_ReceivedFrame_Baseline (benchmark::State& state)
+    {
+        auto& bench = Bench::get();
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), false);
+        bench.processor->midiProcessor->closeOutput();
+        auto* parameter = bench.processor->parameterTree.getParameter ("FLT_RESONANCE");
+        int i = 0;
+
+        for (auto _ : state)
+            parameter->setValueNotifyingHost (static_cast<float> (++i & 1023) / 1023.0f);
+    }
+
+    void BM_ReceivedFrame_Link (benchmark::State& state)
+    {
+        auto& bench = Bench::get();
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), false);
+        auto& link = *bench.processor->midiProcessor;
+        auto* parameter = bench.processor->parameterTree.getParameter ("FLT_RESONANCE");
+        int i = 0;
+
+        for (auto _ : state)
+        {
+            const auto value = ++i & 1023;
+            const juce::uint8 bytes[] = { 0xF0, 0x7D, 0x00, 0x20, 0x01, static_cast<juce::uint8> (value >> 7),
+                                          static_cast<juce::uint8> (value & 0x7F), 0xF7 };
+            link.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, 8));
+            link.applyReceivedFrames();
+        }
+
+        if (parameter->convertFrom0to1 (parameter->getValue()) != static_cast<float> (i & 1023))
+            state.SkipWithError ("the last frame was not applied");
+    }
+
+    // A change while the link is idle, up to its frame leaving through the port: median and 99th
+    // percentile over many changes, each after the cable is free again.
+    void measureIdleLatency (benchmark::State& state, bool onMessageThread)
+    {
+        auto& bench = Bench::get();
+        bench.useLink (LinkOutput::Driver::ownThread, std::make_shared<SystemLinkClock>(), ! onMessageThread);
+        auto& link = *bench.processor->midiProcessor;
+
+        struct TimingPort final : public MidiOutputPort
+        {
+            void sendMessageNow (const juce::MidiMessage&) override
+            {
+                arrived.store (std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+            }
+
+            std::atomic<std::int64_t> arrived { 0 };
+        };
+
+        auto port = std::make_unique<TimingPort>();
+        auto& timing = *port;
+        link.sender().setPort (std::move (port));
+        std::vector<double> latencies;
+        int i = 0;
+
+        for (auto _ : state)
+        {
+            std::this_thread::sleep_for (std::chrono::microseconds (3000));
+            timing.arrived = 0;
+            const auto start = std::chrono::steady_clock::now().time_since_epoch().count();
+            link.parameterChangedAt (66, static_cast<float> (++i & 1023));
+
+            while (timing.arrived.load (std::memory_order_acquire) == 0)
+                std::this_thread::yield();
+
+            latencies.push_back (static_cast<double> (timing.arrived.load() - start) / 1000.0);
+        }
+
+        std::sort (latencies.begin(), latencies.end());
+        state.counters["median_us"] = latencies[latencies.size() / 2];
+        state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
+    }
+
+    void BM_IdleLatency_HostThread (benchmark::State& state) { measureIdleLatency (state, false); }
+    void BM_IdleLatency_MessageThread (benchmark::State& state) { measureIdleLatency (state, true); }
+}
+
+BENCHMARK (BM_AudioThreadChange_Baseline);
+BENCHMARK (BM_AudioThreadChange_Link);
+BENCHMARK (BM_MessageThreadChange_Baseline);
+BENCHMARK (BM_MessageThreadChange_Link);
+BENCHMARK (BM_ReceivedFrame_Baseline);
+BENCHMARK (BM_ReceivedFrame_Link);
+BENCHMARK (BM_IdleLatency_HostThread)->Iterations (1000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_IdleLatency_MessageThread)->Iterations (1000)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

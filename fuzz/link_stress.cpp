@@ -1,0 +1,132 @@
+#include "core/Params.h"
+#include "core/PluginProcessor.h"
+#include "link/MidiProcessor.h"
+#include "link/XerilSimulator.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+// Every thread of the link at once, for a bounded number of rounds: the instrument floods frames
+// into the receiver, an audio thread runs blocks with host MIDI and automation, and the message
+// thread swaps ports, registers and withdraws an editor, and saves and restores the state. Run under
+// ThreadSanitizer, which ends the program at its first report.
+namespace
+{
+    constexpr int floodFrames = 20000;
+    constexpr int audioBlocks = 4000;
+    constexpr int messageRounds = 400;
+
+    class CountingView final : public LinkView
+    {
+    public:
+        bool isControlPanelShowing() const override { return true; }
+        bool isPresetBarShowing() const override { return true; }
+        void flashSendIcon() override { ++updates; }
+        void flashReceiveIcon() override { ++updates; }
+        void refreshControl (int, float) override { ++updates; }
+        void setModulationTabName (int, const juce::String&) override { ++updates; }
+        juce::String presetListEntry (int) const override { return "Stress"; }
+        void showCurrentPresetName() override { ++updates; }
+
+        int updates = 0;
+    };
+
+    void flood (XerilSimulator& simulator)
+    {
+        std::mt19937 random (3);
+        const auto& entries = SysexMap::entries();
+
+        for (int i = 0; i < floodFrames; ++i)
+        {
+            const auto& entry = entries[random() % entries.size()];
+
+            if (i % 50 == 0)
+                simulator.select (0x01, static_cast<std::uint8_t> (i % 4), static_cast<std::uint16_t> (i % 8));
+            else
+                simulator.turnControl (entry.parameterID, static_cast<int> (random() % 1024));
+        }
+    }
+
+    void play (MyPluginAudioProcessor& processor)
+    {
+        std::mt19937 random (5);
+        juce::AudioBuffer<float> audio (2, 128);
+        juce::MidiBuffer midi;
+        const auto& parameters = processor.getParameters();
+        const juce::uint8 sysex[] = { 0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7 };
+
+        for (int block = 0; block < audioBlocks; ++block)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 40, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 40 + block % 40), 64);
+
+            if (block % 10 == 0)
+                midi.addEvent (sysex, (int) sizeof (sysex), 100);
+
+            for (int i = 0; i < 4; ++i)
+                parameters[static_cast<int> (random() % static_cast<unsigned> (parameters.size()))]
+                    ->setValueNotifyingHost (static_cast<float> (random() % 1000) / 999.0f);
+
+            processor.processBlock (audio, midi);
+        }
+    }
+}
+
+int main()
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    const auto clock = std::make_shared<SystemLinkClock>();
+    const auto simulator = std::make_shared<XerilSimulator> (*clock);
+    auto processor = std::make_unique<MyPluginAudioProcessor>();
+    processor->midiProcessor = std::make_unique<TMidiProcessor> (
+        *processor, TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
+
+    auto& link = *processor->midiProcessor;
+    const auto simulatorID = XerilSimulator::deviceIdentifier;
+    link.openOutput (simulatorID);
+    link.openInput (simulatorID);
+
+    CountingView view;
+    std::atomic<int> finished { 0 };
+
+    std::thread instrument ([&] { flood (*simulator); ++finished; });
+    std::thread audio ([&] { play (*processor); ++finished; });
+
+    for (int round = 0; round < messageRounds || finished.load() < 2; ++round)
+    {
+        switch (round % 6)
+        {
+            case 0: link.closeOutput(); break;
+            case 1: link.openOutput (simulatorID); break;
+            case 2: link.openInput (simulatorID); break;
+            case 3: link.setView (round % 12 == 3 ? &view : nullptr); break;
+            default: break;
+        }
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        link.sendLinkRequest();
+        processor->parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (static_cast<float> (round % 100) / 99.0f);
+
+        messageManager->runDispatchLoopUntil (2);
+    }
+
+    instrument.join();
+    audio.join();
+    simulator->waitUntilDelivered();
+    link.applyReceivedFrames();
+    link.setView (nullptr);
+    processor.reset();
+
+    std::printf ("link stress: %d frames flooded, %d audio blocks, %d editor updates; no report\n",
+                 floodFrames, audioBlocks, view.updates);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "FuzzSupport.h"
+
+#include "core/PluginProcessor.h"
+#include "link/MidiProcessor.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+    // An editor stand-in, so that every editor-bound update is also exercised.
+    class QuietView final : public LinkView
+    {
+    public:
+        bool isControlPanelShowing() const override { return true; }
+        bool isPresetBarShowing() const override { return true; }
+        void flashSendIcon() override {}
+        void flashReceiveIcon() override {}
+        void refreshControl (int, float) override {}
+        void setModulationTabName (int, const juce::String&) override {}
+        juce::String presetListEntry (int) const override { return "Fuzz"; }
+        void showCurrentPresetName() override {}
+    };
+}
+
+// Arbitrary bytes as messages from the instrument's port. The first byte chooses between the raw
+// bytes as one message and the bytes wrapped as frames of the protocol, so that both the parser's
+// rejections and every address and type of the map are reached.
+int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static QuietView view;
+    static std::unique_ptr<MyPluginAudioProcessor> processor;
+
+    if (processor == nullptr)
+    {
+        processor = std::make_unique<MyPluginAudioProcessor>();
+        processor->midiProcessor->setView (&view);
+
+        // JUCE's list of objects deleted at shutdown first comes to life inside the processor's
+        // constructor, after the fuzzer's JUCE initialiser, so it would be destroyed before that
+        // initialiser empties it. The processor and the list's objects go first, at exit.
+        std::atexit ([]
+        {
+            processor.reset();
+            juce::DeletedAtShutdown::deleteAll();
+        });
+    }
+
+    if (size < 2)
+        return 0;
+
+    auto& link = *processor->midiProcessor;
+
+    if ((data[0] & 1) == 0)
+    {
+        link.handleIncomingMidiMessage (nullptr, juce::MidiMessage (data + 1, static_cast<int> (size - 1)));
+    }
+    else
+    {
+        for (std::size_t i = 1; i + 4 <= size; i += 4)
+        {
+            const std::uint8_t frame[] = { 0xF0, 0x7D, 0x00, static_cast<std::uint8_t> (data[i] & 0x7F),
+                                           static_cast<std::uint8_t> (data[i + 1] & 0x7F), static_cast<std::uint8_t> (data[i + 2] & 0x7F),
+                                           static_cast<std::uint8_t> (data[i + 3] & 0x7F), 0xF7 };
+            link.handleIncomingMidiMessage (nullptr, juce::MidiMessage (frame, static_cast<int> (sizeof (frame))));
+        }
+    }
+
+    link.applyReceivedFrames();
+    link.deliverViewUpdates();
+    return 0;
+}
