@@ -21,10 +21,10 @@ namespace
     class SteppingClock final : public LinkClock
     {
     public:
-        std::int64_t nowMicros() const noexcept override { return now.fetch_add (3000) + 3000; }
+        std::int64_t nowMicros() const noexcept override { return now += 3000; }
 
     private:
-        mutable std::atomic<std::int64_t> now { 0 };
+        mutable std::int64_t now = 0;
     };
 
     // An output in memory that keeps the last message it was sent.
@@ -57,33 +57,73 @@ namespace
         MemoryPort* last = nullptr;
     };
 
-    // A bounded lock-free queue of ints for the baselines (one producer, one consumer).
+    // A bounded lock-free queue of ints for the baselines. Several threads hand parameter changes
+    // over (the audio thread, host automation threads, the message thread), so it takes pushes from
+    // any number of producers, like the link's own queue.
     class IntQueue
     {
     public:
+        IntQueue()
+        {
+            for (size_t i = 0; i < cells.size(); ++i)
+                cells[i].sequence.store (i, std::memory_order_relaxed);
+        }
+
         bool push (int value) noexcept
         {
-            const auto write = writePosition.load (std::memory_order_relaxed);
-            if (write - readPosition.load (std::memory_order_acquire) == items.size())
-                return false;
-            items[write % items.size()] = value;
-            writePosition.store (write + 1, std::memory_order_release);
-            return true;
+            auto position = enqueue.load (std::memory_order_relaxed);
+
+            for (;;)
+            {
+                auto& cell = cells[position % cells.size()];
+                const auto difference = static_cast<std::ptrdiff_t> (cell.sequence.load (std::memory_order_acquire)) - static_cast<std::ptrdiff_t> (position);
+
+                if (difference == 0 && enqueue.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
+                {
+                    cell.value = value;
+                    cell.sequence.store (position + 1, std::memory_order_release);
+                    return true;
+                }
+
+                if (difference < 0)
+                    return false;
+
+                position = enqueue.load (std::memory_order_relaxed);
+            }
         }
 
         bool pop (int& value) noexcept
         {
-            const auto read = readPosition.load (std::memory_order_relaxed);
-            if (read == writePosition.load (std::memory_order_acquire))
-                return false;
-            value = items[read % items.size()];
-            readPosition.store (read + 1, std::memory_order_release);
-            return true;
+            auto position = dequeue.load (std::memory_order_relaxed);
+
+            for (;;)
+            {
+                auto& cell = cells[position % cells.size()];
+                const auto difference = static_cast<std::ptrdiff_t> (cell.sequence.load (std::memory_order_acquire)) - static_cast<std::ptrdiff_t> (position + 1);
+
+                if (difference == 0 && dequeue.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
+                {
+                    value = cell.value;
+                    cell.sequence.store (position + cells.size(), std::memory_order_release);
+                    return true;
+                }
+
+                if (difference < 0)
+                    return false;
+
+                position = dequeue.load (std::memory_order_relaxed);
+            }
         }
 
     private:
-        std::array<int, 128> items {};
-        std::atomic<size_t> writePosition { 0 }, readPosition { 0 };
+        struct Cell
+        {
+            std::atomic<size_t> sequence { 0 };
+            int value = 0;
+        };
+
+        std::array<Cell, 128> cells;
+        std::atomic<size_t> enqueue { 0 }, dequeue { 0 };
     };
 
     struct Bench
@@ -133,10 +173,16 @@ namespace
 
         for (auto _ : state)
         {
-            value.store (static_cast<float> (i & 1023), std::memory_order_release);
+            value.store (static_cast<float> (i & 1023));
             queue.push (i % 93);
-            queue.pop (popped);
             ++i;
+
+            if (i % 93 == 0)
+            {
+                state.PauseTiming();
+                while (queue.pop (popped)) {}
+                state.ResumeTiming();
+            }
         }
 
         benchmark::DoNotOptimize (popped);
@@ -150,7 +196,30 @@ namespace
         const auto& rows = travellingRows();
         size_t i = 0;
 
-        // Until the sender takes them, changes of a parameter replace its waiting value.
+        // The sender takes everything out after each round over the parameters, so every change
+        // is queued anew rather than replacing a waiting value.
+        for (auto _ : state)
+        {
+            link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            ++i;
+
+            if (i % rows.size() == 0)
+            {
+                state.PauseTiming();
+                while (link.sender().pump() >= 0) {}
+                state.ResumeTiming();
+            }
+        }
+    }
+
+    void BM_AudioThreadChange_LinkReplacingWaitingValues (benchmark::State& state)
+    {
+        auto& bench = Bench::get();
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), true);
+        auto& link = *bench.processor->midiProcessor;
+        const auto& rows = travellingRows();
+        size_t i = 0;
+
         for (auto _ : state)
         {
             link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
@@ -273,6 +342,7 @@ namespace
 
 BENCHMARK (BM_AudioThreadChange_Baseline);
 BENCHMARK (BM_AudioThreadChange_Link);
+BENCHMARK (BM_AudioThreadChange_LinkReplacingWaitingValues);
 BENCHMARK (BM_MessageThreadChange_Baseline);
 BENCHMARK (BM_MessageThreadChange_Link);
 BENCHMARK (BM_ReceivedFrame_Baseline);

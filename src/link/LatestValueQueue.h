@@ -22,7 +22,7 @@ public:
 
     void post (int key, std::uint32_t value) noexcept
     {
-        const auto previous = slots[static_cast<size_t> (key)].exchange (pendingBit | value, std::memory_order_acq_rel);
+        const auto previous = slots[static_cast<size_t> (key)].exchange (pendingBit | value, std::memory_order_seq_cst);
 
         if ((previous & pendingBit) == 0)
             pushKey (key);

@@ -1,5 +1,7 @@
 #include "link/LinkOutput.h"
 
+#include <thread>
+
 class LinkOutput::SenderThread final : public juce::Thread
 {
 public:
@@ -10,6 +12,12 @@ public:
 private:
     LinkOutput& output;
 };
+
+void LinkOutput::Role::take() noexcept
+{
+    while (! tryTake())
+        std::this_thread::yield();
+}
 
 LinkOutput::LinkOutput (const LinkClock& clockToUse, Driver driver)
     : clock (clockToUse), scratch (static_cast<size_t> (hostMidiCapacity))
@@ -47,7 +55,7 @@ TSysexFrame LinkOutput::unpack (std::uint32_t packed) noexcept
 void LinkOutput::setPort (std::unique_ptr<MidiOutputPort> newPort)
 {
     {
-        const std::lock_guard<std::mutex> guard (role);
+        const HeldRole held (role);
         discardPending();
         std::swap (port, newPort);
         portOpen.store (port != nullptr, std::memory_order_release);
@@ -67,12 +75,42 @@ bool LinkOutput::postHostMidi (const std::uint8_t* data, int numBytes) noexcept
     return isOpen() && hostMidi.push (data, numBytes);
 }
 
+void LinkOutput::sendFrame (int key, const TSysexFrame& frame) noexcept
+{
+    if (role.tryTake())
+    {
+        if (port != nullptr && frames.isEmpty() && hostMidi.isEmpty())
+        {
+            const auto now = clock.nowMicros();
+
+            if (pacer.earliestStart (TSysexFrame::size, now) <= now)
+            {
+                write (frame, now);
+                role.release();
+                return;
+            }
+        }
+
+        role.release();
+    }
+
+    postFrame (key, frame);
+    dispatch (true);
+}
+
+void LinkOutput::write (const TSysexFrame& frame, std::int64_t now)
+{
+    const auto bytes = frame.toBytes();
+    port->sendMessageNow (juce::MidiMessage (bytes.data(), static_cast<int> (bytes.size())));
+    pacer.record (TSysexFrame::size, now);
+}
+
 void LinkOutput::dispatch (bool writeHere) noexcept
 {
-    if (writeHere && role.try_lock())
+    if (writeHere && role.tryTake())
     {
         const auto due = pumpLocked (clock.nowMicros());
-        role.unlock();
+        role.release();
 
         if (due < 0)
             return;
@@ -80,13 +118,13 @@ void LinkOutput::dispatch (bool writeHere) noexcept
 
     // Only a sender waiting for work needs the wake-up; one waiting for the cable comes back by
     // itself, so a stream of changes costs the audio thread no system call.
-    if (senderIdle.exchange (false, std::memory_order_seq_cst))
+    if (senderIdle.load (std::memory_order_seq_cst) && senderIdle.exchange (false, std::memory_order_seq_cst))
         wakeSignal.signal();
 }
 
 std::int64_t LinkOutput::pump()
 {
-    const std::lock_guard<std::mutex> guard (role);
+    const HeldRole held (role);
     return pumpLocked (clock.nowMicros());
 }
 
@@ -128,9 +166,7 @@ std::int64_t LinkOutput::pumpLocked (std::int64_t now)
         if (! frames.pop (key, packed))
             return -1;
 
-        const auto bytes = unpack (packed).toBytes();
-        port->sendMessageNow (juce::MidiMessage (bytes.data(), static_cast<int> (bytes.size())));
-        pacer.record (TSysexFrame::size, now);
+        write (unpack (packed), now);
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // The one sender that writes to the output port. Every thread hands it frames and host MIDI; it
@@ -47,6 +46,10 @@ public:
     // Any thread, real-time safe.
     void postFrame (int key, const TSysexFrame& frame) noexcept;
 
+    // A thread that may do I/O (the message thread): writes the frame at once when nothing waits
+    // and the cable is free, which keeps the order; otherwise posts it and dispatches.
+    void sendFrame (int key, const TSysexFrame& frame) noexcept;
+
     // The audio thread (one producer). False when the message was refused: no port, or the queue,
     // more than twenty seconds of cable, is full.
     bool postHostMidi (const std::uint8_t* data, int numBytes) noexcept;
@@ -62,6 +65,27 @@ public:
     bool hasPending() const noexcept { return ! frames.isEmpty() || ! hostMidi.isEmpty(); }
 
 private:
+    // The right to write to the port. Taken without waiting by a thread that writes inline, and
+    // by spinning by the sender thread and by setPort, whose holders never keep it for long.
+    class Role
+    {
+    public:
+        bool tryTake() noexcept { return ! taken.exchange (true, std::memory_order_acquire); }
+        void take() noexcept;
+        void release() noexcept { taken.store (false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> taken { false };
+    };
+
+    struct HeldRole
+    {
+        explicit HeldRole (Role& r) : role (r) { role.take(); }
+        ~HeldRole() { role.release(); }
+        Role& role;
+    };
+
+    void write (const TSysexFrame& frame, std::int64_t now);
     std::int64_t pumpLocked (std::int64_t now);
     void discardPending() noexcept;
     void run();
@@ -78,7 +102,7 @@ private:
     std::atomic<bool> senderIdle { false };
     std::atomic<bool> portOpen { false };
 
-    std::mutex role;
+    Role role;
     std::unique_ptr<MidiOutputPort> port;
     DinPacer pacer;
     std::vector<std::uint8_t> scratch;

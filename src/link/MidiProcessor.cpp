@@ -124,8 +124,17 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
         {
             const auto& entry = SysexMap::entries()[static_cast<size_t> (info.entry)];
             const auto wire = SysexMap::toWire (entry.kind, newValue, info.choiceCount - 1);
-            output.postFrame (info.entry, { entry.address, entry.type, static_cast<std::uint16_t> (wire) });
-            output.dispatch (onMessageThread());
+            const TSysexFrame frame { entry.address, entry.type, static_cast<std::uint16_t> (wire) };
+
+            if (onMessageThread())
+            {
+                output.sendFrame (info.entry, frame);
+            }
+            else
+            {
+                output.postFrame (info.entry, frame);
+                output.dispatch (false);
+            }
         }
     }
 
@@ -272,8 +281,7 @@ void TMidiProcessor::postControlFrame (int key, const TSysexFrame& frame)
     if (! output.isOpen())
         return;
 
-    output.postFrame (key, frame);
-    output.dispatch (onMessageThread());
+    output.sendFrame (key, frame);
 }
 
 void TMidiProcessor::sendLinkRequest() { postControlFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest()); }
