@@ -60,6 +60,9 @@ namespace
 
         for (auto _ : state)
         {
+            // A host hands over a buffer that holds something; asking for a write pointer marks
+            // it so, and both processors then really clear it.
+            benchmark::DoNotOptimize (buffer.getWritePointer (0));
             processor.processBlock (buffer, block);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }

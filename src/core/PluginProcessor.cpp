@@ -87,8 +87,6 @@ void MyPluginAudioProcessor::releaseResources() {}
 
 void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     if (! buffer.hasBeenCleared())
         buffer.clear();
 
