@@ -16,6 +16,11 @@ std::int64_t DinPacer::earliestStart (int numBytes, std::int64_t now) const noex
 {
     auto start = std::max (now, cableFreeAt);
     const auto allowed = numBytes > bytesPerSecond ? 0 : bytesPerSecond - numBytes;
+
+    // Everything recorded, expired or not, leaves room: no need to look at the window.
+    if (windowBytes <= allowed)
+        return start;
+
     auto bytes = bytesInWindowAt (start);
 
     // Wait for the oldest writes to leave the window until the message fits.

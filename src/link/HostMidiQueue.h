@@ -28,8 +28,6 @@ public:
     // Consumer side: drops everything queued so far.
     void clear() noexcept;
 
-    int capacity() const noexcept { return fifo.getTotalSize() - 1; }
-
 private:
     static constexpr int headerSize = static_cast<int> (sizeof (std::uint32_t));
 

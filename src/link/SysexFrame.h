@@ -22,9 +22,6 @@ struct TSysexFrame
     std::uint8_t type = 0;
     std::uint16_t value = 0;
 
-    int group() const noexcept { return address >> 4; }
-    int index() const noexcept { return address & 0x0F; }
-
     // Only the low 7 bits of address and type and the low 14 bits of value travel.
     std::array<std::uint8_t, size> toBytes() const noexcept;
 

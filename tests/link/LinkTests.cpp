@@ -456,6 +456,21 @@ TEST (Link, TheInstrumentsPanelReachesThePluginWithoutEcho)
     EXPECT_TRUE (plugin.simulator->arrivals().empty());
 }
 
+TEST (Link, AnotherDevicesSysexOnTheInstrumentsPortNeitherMovesNorLinks)
+{
+    LinkedPlugin plugin;
+    plugin.connect();
+    const auto before = plugin.plainValue ("FLT_CUTOFF");
+
+    plugin.simulator->sendRaw (frameMessage ({ 0xF0, 0x41, 0x00, 0x20, 0x00, 0x00, 0x05, 0xF7 }));
+    plugin.simulator->sendRaw (frameMessage ({ 0xF0, 0x43, 0x00, 0x0F, 0x00, 0x08, 0x11, 0xF7 }));
+    plugin.simulator->sendRaw (frameMessage ({ 0xF0, 0x7D, 0x00, 0x20, 0x00, 0x00, 0x05, 0x00, 0xF7 }));
+    plugin.receiveAll();
+
+    EXPECT_EQ (plugin.plainValue ("FLT_CUTOFF"), before);
+    EXPECT_FALSE (plugin.processor->linkAnswered.load());
+}
+
 TEST (HostMidi, ReachesTheInstrumentWholeAndGoesBackToTheHost)
 {
     LinkedPlugin plugin;
