@@ -4,8 +4,6 @@
 #include "link/MidiProcessor.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace
 {
@@ -30,27 +28,14 @@ namespace
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static QuietView view;
-    static std::unique_ptr<MyPluginAudioProcessor> processor;
-
-    if (processor == nullptr)
-    {
-        processor = std::make_unique<MyPluginAudioProcessor>();
-        processor->midiProcessor->setView (&view);
-
-        // JUCE's list of objects deleted at shutdown first comes to life inside the processor's
-        // constructor, after the fuzzer's JUCE initialiser, so it would be destroyed before that
-        // initialiser empties it. The processor and the list's objects go first, at exit.
-        std::atexit ([]
-        {
-            processor.reset();
-            juce::DeletedAtShutdown::deleteAll();
-        });
-    }
+    static MyPluginAudioProcessor processor;
+    static const bool registered = [] { processor.midiProcessor->setView (&view); return true; }();
+    juce::ignoreUnused (registered);
 
     if (size < 2)
         return 0;
 
-    auto& link = *processor->midiProcessor;
+    auto& link = *processor.midiProcessor;
 
     if ((data[0] & 1) == 0)
     {

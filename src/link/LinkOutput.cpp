@@ -2,17 +2,6 @@
 
 #include <thread>
 
-class LinkOutput::SenderThread final : public juce::Thread
-{
-public:
-    explicit SenderThread (LinkOutput& o) : juce::Thread ("XERIL link sender"), output (o) {}
-
-    void run() override { output.run(); }
-
-private:
-    LinkOutput& output;
-};
-
 void LinkOutput::Role::take() noexcept
 {
     while (! tryTake())
@@ -24,19 +13,18 @@ LinkOutput::LinkOutput (const LinkClock& clockToUse, Driver driver)
 {
     if (driver == Driver::ownThread)
     {
-        thread = std::make_unique<SenderThread> (*this);
-        thread->startThread (juce::Thread::Priority::high);
+        thread = std::thread ([this] { run(); });
     }
 }
 
 LinkOutput::~LinkOutput()
 {
-    if (thread != nullptr)
+    if (thread.joinable())
     {
-        thread->signalThreadShouldExit();
+        stopping.store (true);
         senderIdle.store (false);
         wakeSignal.signal();
-        thread->stopThread (-1);
+        thread.join();
     }
 }
 
@@ -182,7 +170,7 @@ void LinkOutput::discardPending() noexcept
 
 void LinkOutput::run()
 {
-    while (! thread->threadShouldExit())
+    while (! stopping.load())
     {
         const auto due = pump();
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The one sender that writes to the output port. Every thread hands it frames and host MIDI; it
@@ -93,8 +94,6 @@ private:
     static std::uint32_t pack (const TSysexFrame& frame) noexcept;
     static TSysexFrame unpack (std::uint32_t packed) noexcept;
 
-    class SenderThread;
-
     const LinkClock& clock;
     LatestValueQueue<numFrameKeys> frames;
     HostMidiQueue hostMidi { hostMidiCapacity };
@@ -107,7 +106,10 @@ private:
     DinPacer pacer;
     std::vector<std::uint8_t> scratch;
 
-    std::unique_ptr<SenderThread> thread;
+    // A plain thread, joined at once when the output goes; juce::Thread::stopThread polls
+    // every 2 ms, which every plug-in instance would pay when it is destroyed.
+    std::atomic<bool> stopping { false };
+    std::thread thread;
 
     LinkOutput (const LinkOutput&) = delete;
     LinkOutput& operator= (const LinkOutput&) = delete;

@@ -55,8 +55,6 @@ TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
       output (*clock, setup.driver),
       viewTimer (std::make_unique<ViewTimer> (*this))
 {
-    const auto& entries = SysexMap::entries();
-
     for (int row = 0; row < numRows; ++row)
     {
         const auto& record = Controllers[row];
@@ -65,15 +63,15 @@ TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
         info.choiceCount = record.choices.size();
         info.rangeEnd = juce::jmax (record.range.start, record.range.end);
         info.modulationSlot = isModulationCaptionRow (row) ? row % 4 : -1;
+    }
 
-        for (int i = 0; i < SysexMap::numEntries; ++i)
-        {
-            if (record.ID == entries[static_cast<size_t> (i)].parameterID)
-            {
-                info.entry = i;
-                entryRows[static_cast<size_t> (i)] = row;
-            }
-        }
+    const auto& entries = SysexMap::entries();
+
+    for (int i = 0; i < SysexMap::numEntries; ++i)
+    {
+        const auto row = Controllers.rowOf (entries[static_cast<size_t> (i)].parameterID);
+        rows[static_cast<size_t> (row)].entry = i;
+        entryRows[static_cast<size_t> (i)] = row;
     }
 
     inbox.reserve (256);
