@@ -73,8 +73,16 @@ namespace
     {
         for (auto _ : state)
         {
-            Processor processor;
-            benchmark::DoNotOptimize (&processor);
+            {
+                Processor processor;
+                benchmark::DoNotOptimize (&processor);
+            }
+
+            // In a host the message loop runs between instances; without it, what each instance
+            // posts would pile up and slow the next one.
+            state.PauseTiming();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+            state.ResumeTiming();
         }
     }
 

@@ -8,13 +8,9 @@ void LinkOutput::Role::take() noexcept
         std::this_thread::yield();
 }
 
-LinkOutput::LinkOutput (const LinkClock& clockToUse, Driver driver)
-    : clock (clockToUse), scratch (static_cast<size_t> (hostMidiCapacity))
+LinkOutput::LinkOutput (const LinkClock& clockToUse, Driver driverToUse)
+    : clock (clockToUse), driver (driverToUse), scratch (static_cast<size_t> (hostMidiCapacity))
 {
-    if (driver == Driver::ownThread)
-    {
-        thread = std::thread ([this] { run(); });
-    }
 }
 
 LinkOutput::~LinkOutput()
@@ -42,6 +38,11 @@ TSysexFrame LinkOutput::unpack (std::uint32_t packed) noexcept
 
 void LinkOutput::setPort (std::unique_ptr<MidiOutputPort> newPort)
 {
+    // The sender thread starts with the first port: an instance whose ports are never opened
+    // (most of those a host creates to scan or restore) never holds a thread.
+    if (newPort != nullptr && driver == Driver::ownThread && ! thread.joinable())
+        thread = std::thread ([this] { run(); });
+
     {
         const HeldRole held (role);
         discardPending();

@@ -95,6 +95,7 @@ private:
     static TSysexFrame unpack (std::uint32_t packed) noexcept;
 
     const LinkClock& clock;
+    const Driver driver;
     LatestValueQueue<numFrameKeys> frames;
     HostMidiQueue hostMidi { hostMidiCapacity };
     WakeSignal wakeSignal;
