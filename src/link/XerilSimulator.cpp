@@ -73,17 +73,6 @@ private:
     XerilSimulator& simulator;
 };
 
-class XerilSimulator::DeliveryThread final : public juce::Thread
-{
-public:
-    explicit DeliveryThread (XerilSimulator& s) : juce::Thread ("XERIL simulator"), simulator (s) {}
-
-    void run() override { simulator.deliverLoop(); }
-
-private:
-    XerilSimulator& simulator;
-};
-
 XerilSimulator::XerilSimulator (const LinkClock& clockToUse) : clock (clockToUse)
 {
     PrepareControllers();
@@ -97,8 +86,7 @@ XerilSimulator::XerilSimulator (const LinkClock& clockToUse) : clock (clockToUse
         values[static_cast<size_t> (i)] = SysexMap::toWire (entry.kind, record.defaultValue, record.choices.size() - 1);
     }
 
-    deliveryThread = std::make_unique<DeliveryThread> (*this);
-    deliveryThread->startThread();
+    deliveryThread = std::thread ([this] { deliverLoop(); });
 }
 
 XerilSimulator::~XerilSimulator()
@@ -109,7 +97,7 @@ XerilSimulator::~XerilSimulator()
     }
 
     outboxChanged.notify_all();
-    deliveryThread->stopThread (-1);
+    deliveryThread.join();
 }
 
 juce::Array<MidiPortInfo> XerilSimulator::inputs() const { return { MidiPortInfo { deviceName, deviceIdentifier } }; }

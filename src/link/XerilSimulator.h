@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // A model of the XERIL instrument behind the device layer: one input and one output named
@@ -72,7 +73,6 @@ public:
 private:
     class InputPort;
     class OutputPort;
-    class DeliveryThread;
 
     void send (const juce::MidiMessage& message);
     void apply (const TSysexFrame& frame);
@@ -106,5 +106,6 @@ private:
     std::mutex inputsLock;
     std::vector<juce::MidiInputCallback*> startedInputs;
 
-    std::unique_ptr<DeliveryThread> deliveryThread;
+    // Joined at once when the simulator goes (juce::Thread::stopThread polls every 2 ms).
+    std::thread deliveryThread;
 };
