@@ -193,34 +193,38 @@ bool MyPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 void MyPluginAudioProcessor::setParameterValue (const juce::String& parameterID, float normalisedValue)
 {
-    applyingValue.store (true);
-
     if (auto* parameter = parameterTree.getParameter (parameterID))
-    {
-        if (hostIsPlaying.load (std::memory_order_relaxed))
-        {
-            if (! parametersInGesture.contains (parameterID))
-            {
-                parameter->beginChangeGesture();
-                parametersInGesture.add (parameterID);
-            }
+        setParameterValue (*parameter, normalisedValue);
+}
 
-            parameter->setValueNotifyingHost (normalisedValue);
-            parameter->endChangeGesture();
+void MyPluginAudioProcessor::setParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    applyingValue.store (true);
+    const auto& parameterID = parameter.paramID;
+
+    if (hostIsPlaying.load (std::memory_order_relaxed))
+    {
+        if (! parametersInGesture.contains (parameterID))
+        {
+            parameter.beginChangeGesture();
+            parametersInGesture.add (parameterID);
+        }
+
+        parameter.setValueNotifyingHost (normalisedValue);
+        parameter.endChangeGesture();
+        parametersInGesture.removeAll (parameterID);
+    }
+    else
+    {
+        if (parametersInGesture.contains (parameterID))
+        {
+            parameter.endChangeGesture();
             parametersInGesture.removeAll (parameterID);
         }
-        else
-        {
-            if (parametersInGesture.contains (parameterID))
-            {
-                parameter->endChangeGesture();
-                parametersInGesture.removeAll (parameterID);
-            }
 
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (normalisedValue);
-            parameter->endChangeGesture();
-        }
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (normalisedValue);
+        parameter.endChangeGesture();
     }
 
     applyingValue.store (false);

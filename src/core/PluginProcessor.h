@@ -58,6 +58,9 @@ public:
     // Applies a value that must not be sent back to the instrument, as one complete host gesture.
     void setParameterValue (const juce::String& parameterID, float normalisedValue);
 
+    // The same for a parameter already at hand, without looking its ID up.
+    void setParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue);
+
     std::atomic<bool> hostIsPlaying { false };
     GestureList parametersInGesture;
     std::unique_ptr<TMidiProcessor> midiProcessor;

@@ -210,7 +210,7 @@ void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uin
         const auto& info = rows[static_cast<size_t> (row)];
         const auto kind = SysexMap::entries()[static_cast<size_t> (entry)].kind;
         const auto normalised = SysexMap::toNormalised (kind, value, info.choiceCount, info.rangeEnd);
-        processor.setParameterValue (Controllers[row].ID, normalised);
+        processor.setParameterValue (*info.parameter, normalised);
     }
 
     if (const auto slot = SysexMap::modulationSlotOf (address, type); slot >= 0 && viewRegistered.load())
