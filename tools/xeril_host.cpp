@@ -56,7 +56,9 @@ namespace
                   << "Bundle:         " << bundle.getFullPathName() << "\n\n";
 
         const auto& parameters = instance->getParameters();
-        std::cout << "Parameters (" << parameters.size() << "):\n";
+        const auto* bypass = instance->getBypassParameter();
+        std::cout << "Parameters (" << (parameters.size() - (bypass != nullptr ? 1 : 0)) << " of the plug-in"
+                  << (bypass != nullptr ? ", then the host's bypass" : "") << "):\n";
 
         for (auto* parameter : parameters)
             std::cout << juce::String (parameter->getParameterIndex()).paddedLeft (' ', 4) << "  "
