@@ -7,6 +7,9 @@
 
 bool GestureList::contains (const juce::String& parameterID) const
 {
+    if (count.load (std::memory_order_acquire) == 0)
+        return false;
+
     const juce::ScopedLock sl (lock);
     return ids.contains (parameterID);
 }
@@ -15,12 +18,17 @@ void GestureList::add (const juce::String& parameterID)
 {
     const juce::ScopedLock sl (lock);
     ids.add (parameterID);
+    count.store (ids.size(), std::memory_order_release);
 }
 
 void GestureList::removeAll (const juce::String& parameterID)
 {
+    if (count.load (std::memory_order_acquire) == 0)
+        return;
+
     const juce::ScopedLock sl (lock);
     ids.removeString (parameterID);
+    count.store (ids.size(), std::memory_order_release);
 }
 
 juce::StringArray GestureList::snapshot() const

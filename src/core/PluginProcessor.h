@@ -12,7 +12,8 @@ class PresetManager;
 
 // The IDs of the parameters that have an open host change gesture. The editor's panels change
 // it on the message thread and setParameterValue may run on another thread, so every access is
-// a short critical section.
+// a short critical section; a look-up in an empty list (no drag under way, the usual case) takes
+// no lock at all.
 class GestureList
 {
 public:
@@ -23,6 +24,7 @@ public:
 
 private:
     juce::StringArray ids;
+    std::atomic<int> count { 0 };
     mutable juce::CriticalSection lock;
 };
 
