@@ -66,7 +66,6 @@ void PrepareControllers()
 
     std::call_once (once, []
     {
-        auto& table = Controllers;
         const auto at = [] (int row) { return Filler (Controllers.row (row)); };
 
         for (int n = 1; n <= 4; ++n)
@@ -138,9 +137,7 @@ void PrepareControllers()
         at (73).continuous ("AMP_VOLUME", "Volume", "Volume", 1023.0f);
 
         for (int r = 0; r < TControllers::numRows; ++r)
-            table.rowByID[table[r].ID] = r;
-
-        table.filled.store (true, std::memory_order_release);
+            Controllers.rowByID[Controllers[r].ID] = r;
     });
 }
 

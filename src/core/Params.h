@@ -38,8 +38,6 @@ public:
     // Row of the record with this ID, or -1.
     int rowOf (const juce::String& parameterID) const;
 
-    bool isFilled() const noexcept { return filled.load (std::memory_order_acquire); }
-
 private:
     friend void PrepareControllers();
 
@@ -47,7 +45,6 @@ private:
 
     std::array<TController, numRows> rows;
     std::map<juce::String, int> rowByID;
-    std::atomic<bool> filled { false };
 };
 
 extern TControllers Controllers;
