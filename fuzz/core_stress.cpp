@@ -1,0 +1,114 @@
+#include "core/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+// The processor's own shared state under every thread at once, for a bounded number of rounds: a
+// second thread applies outside values with setParameterValue (as a MIDI thread may), an audio
+// thread runs blocks while the transport starts and stops, and the message thread opens and
+// closes drag gestures, saves and restores the state. Run under ThreadSanitizer, which ends the
+// program at its first report.
+namespace
+{
+    constexpr int appliedValues = 20000;
+    constexpr int audioBlocks = 4000;
+    constexpr int messageRounds = 400;
+
+    class TogglingPlayHead final : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying ((++calls & 64) != 0);
+            return info;
+        }
+
+    private:
+        mutable int calls = 0;
+    };
+
+    void applyValues (MyPluginAudioProcessor& processor)
+    {
+        std::mt19937 random (11);
+        const auto& parameters = processor.getParameters();
+
+        for (int i = 0; i < appliedValues; ++i)
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[static_cast<int> (random() % 95)]);
+            processor.setParameterValue (parameter->paramID, static_cast<float> (random() % 1024) / 1023.0f);
+        }
+    }
+
+    void play (MyPluginAudioProcessor& processor)
+    {
+        TogglingPlayHead head;
+        processor.setPlayHead (&head);
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+
+        for (int block = 0; block < audioBlocks; ++block)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, 0.5f), 0);
+            processor.processBlock (audio, midi);
+        }
+
+        processor.setPlayHead (nullptr);
+    }
+}
+
+int main()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("xeril-core-stress", {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
+    {
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        MyPluginAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 64);
+
+        std::atomic<bool> done { false };
+        std::thread applier ([&] { applyValues (processor); });
+        std::thread audio ([&] { play (processor); done = true; });
+
+        const juce::StringArray dragged { "FLT_CUTOFF", "LFO_RATE", "MOD2_SRC", "EG1_DECAY" };
+
+        for (int round = 0; round < messageRounds || ! done; ++round)
+        {
+            const auto& id = dragged[round % dragged.size()];
+            auto* parameter = processor.parameterTree.getParameter (id);
+
+            // What a panel does around a drag, racing the applied values.
+            parameter->beginChangeGesture();
+            processor.parametersInGesture.add (id);
+            parameter->setValueNotifyingHost (static_cast<float> (round % 100) / 100.0f);
+            processor.parametersInGesture.removeAll (id);
+            parameter->endChangeGesture();
+
+            if (round % 20 == 0)
+            {
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            }
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        applier.join();
+        audio.join();
+    }
+
+    home.deleteRecursively();
+    std::puts ("core_stress: no race reported");
+    return 0;
+}
