@@ -1,4 +1,6 @@
 // The plug-in's hot and start-up paths, each against the bare JUCE work it is built on.
+#include "ScratchHome.h"
+
 #include "core/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -110,16 +112,10 @@ BENCHMARK_TEMPLATE (saveState, MyPluginAudioProcessor)->Unit (benchmark::kMicros
 
 int main (int argc, char** argv)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("xeril-bench-home", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
-
+    const ScratchHome home ("xeril-bench-home");
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    home.deleteRecursively();
     return 0;
 }

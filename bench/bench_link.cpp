@@ -1,3 +1,5 @@
+#include "ScratchHome.h"
+
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
 #include "link/MidiProcessor.h"
@@ -128,6 +130,7 @@ namespace
 
     struct Bench
     {
+        ScratchHome home { "xeril-bench-home" };
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor>();
         std::shared_ptr<MemoryDevices> devices = std::make_shared<MemoryDevices>();

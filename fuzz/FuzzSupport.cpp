@@ -1,23 +1,14 @@
 #include "FuzzSupport.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ScratchHome.h"
 
-#include <cstdlib>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // Runs once before the first input: gives every fuzz target a private HOME (so preset files are
 // written to a scratch folder) and the JUCE message manager the plug-in's objects expect.
 int LLVMFuzzerInitialize (int*, char***)
 {
-    static const auto home = []
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("xeril-fuzz-home", {}, false);
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        unsetenv ("XDG_DATA_HOME");
-        return folder;
-    }();
+    static const ScratchHome home ("xeril-fuzz-home");
 
     // JUCE keeps the list of objects it deletes at shutdown in a function-local static. Creating
     // it before the initialiser makes it outlive the initialiser at exit, which empties it.
@@ -27,6 +18,5 @@ int LLVMFuzzerInitialize (int*, char***)
     }
 
     static juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::ignoreUnused (home);
     return 0;
 }

@@ -1,3 +1,5 @@
+#include "ScratchHome.h"
+
 #include "core/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,11 +67,7 @@ namespace
 
 int main()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("xeril-core-stress", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
+    const ScratchHome home ("xeril-core-stress");
 
     {
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -108,7 +106,6 @@ int main()
         audio.join();
     }
 
-    home.deleteRecursively();
     std::puts ("core_stress: no race reported");
     return 0;
 }
