@@ -191,11 +191,17 @@ namespace
         benchmark::DoNotOptimize (popped);
     }
 
-    void BM_AudioThreadChange_Link (benchmark::State& state)
+    // A link built on another thread, so that this thread changes parameters as a host thread.
+    TMidiProcessor& linkSeenFromAHostThread()
     {
         auto& bench = Bench::get();
         bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), true);
-        auto& link = *bench.processor->midiProcessor;
+        return *bench.processor->midiProcessor;
+    }
+
+    void BM_AudioThreadChange_Link (benchmark::State& state)
+    {
+        auto& link = linkSeenFromAHostThread();
         const auto& rows = travellingRows();
         size_t i = 0;
 
@@ -217,9 +223,7 @@ namespace
 
     void BM_AudioThreadChange_LinkReplacingWaitingValues (benchmark::State& state)
     {
-        auto& bench = Bench::get();
-        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), true);
-        auto& link = *bench.processor->midiProcessor;
+        auto& link = linkSeenFromAHostThread();
         const auto& rows = travellingRows();
         size_t i = 0;
 
