@@ -2,6 +2,7 @@
 #include "ScratchHome.h"
 
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,6 +51,12 @@ namespace
             midi.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 60, 0.5f), (i * 2) % 512);
         return midi;
     }
+
+    // The plug-in as a host creates it.
+    struct Plugin final : MyPluginAudioProcessor
+    {
+        Plugin() : MyPluginAudioProcessor (PluginFactory::standardSetup()) {}
+    };
 
     template <typename Processor>
     void processBlock (benchmark::State& state)
@@ -104,11 +111,11 @@ namespace
 }
 
 BENCHMARK_TEMPLATE (processBlock, BareProcessor)->Arg (0)->Arg (16)->Arg (256);
-BENCHMARK_TEMPLATE (processBlock, MyPluginAudioProcessor)->Arg (0)->Arg (16)->Arg (256);
+BENCHMARK_TEMPLATE (processBlock, Plugin)->Arg (0)->Arg (16)->Arg (256);
 BENCHMARK_TEMPLATE (construction, BareProcessor)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (construction, MyPluginAudioProcessor)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (construction, Plugin)->Unit (benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE (saveState, BareProcessor)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (saveState, MyPluginAudioProcessor)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (saveState, Plugin)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
 #include "link/XerilSimulator.h"
 
@@ -132,7 +133,7 @@ namespace
     {
         ScratchHome home { "xeril-bench-home" };
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor>();
+        std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
         std::shared_ptr<MemoryDevices> devices = std::make_shared<MemoryDevices>();
 
         void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock, bool builtOnAnotherThread)

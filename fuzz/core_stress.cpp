@@ -1,6 +1,7 @@
 #include "ScratchHome.h"
 
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,7 +72,7 @@ int main()
 
     {
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        MyPluginAudioProcessor processor;
+        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
         processor.prepareToPlay (48000.0, 64);
 
         std::atomic<bool> done { false };

@@ -1,5 +1,6 @@
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
 #include "link/XerilSimulator.h"
 
@@ -23,14 +24,11 @@ namespace
     class CountingView final : public LinkView
     {
     public:
-        bool isControlPanelShowing() const override { return true; }
-        bool isPresetBarShowing() const override { return true; }
         void flashSendIcon() override { ++updates; }
         void flashReceiveIcon() override { ++updates; }
         void refreshControl (int, float) override { ++updates; }
-        void setModulationTabName (int, const juce::String&) override { ++updates; }
-        juce::String presetListEntry (int) const override { return "Stress"; }
-        void showCurrentPresetName() override { ++updates; }
+        void markPresetModified() override { ++updates; }
+        void refreshModulationCaption (int) override { ++updates; }
 
         int updates = 0;
     };
@@ -84,7 +82,7 @@ int main()
 
     const auto clock = std::make_shared<SystemLinkClock>();
     const auto simulator = std::make_shared<XerilSimulator> (*clock);
-    auto processor = std::make_unique<MyPluginAudioProcessor>();
+    auto processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
     processor->midiProcessor = std::make_unique<TMidiProcessor> (
         *processor, TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
 

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
 
 #include <cstdint>
@@ -11,14 +12,11 @@ namespace
     class QuietView final : public LinkView
     {
     public:
-        bool isControlPanelShowing() const override { return true; }
-        bool isPresetBarShowing() const override { return true; }
         void flashSendIcon() override {}
         void flashReceiveIcon() override {}
         void refreshControl (int, float) override {}
-        void setModulationTabName (int, const juce::String&) override {}
-        juce::String presetListEntry (int) const override { return "Fuzz"; }
-        void showCurrentPresetName() override {}
+        void markPresetModified() override {}
+        void refreshModulationCaption (int) override {}
     };
 }
 
@@ -28,7 +26,7 @@ namespace
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static QuietView view;
-    static MyPluginAudioProcessor processor;
+    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     static const bool registered = [] { processor.midiProcessor->setView (&view); return true; }();
     juce::ignoreUnused (registered);
 

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"
 
 #include <cstdint>
@@ -8,10 +9,10 @@
 // Arbitrary bytes as a preset file in the preset folder and as a file chosen for import.
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static MyPluginAudioProcessor processor;
+    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
 
-    const auto folder = PresetManager::defaultDirectory();
+    const auto& folder = presets.folder();
     folder.getChildFile ("Fuzzed.preset").replaceWithData (data, size);
     presets.loadPreset ("Fuzzed");
 

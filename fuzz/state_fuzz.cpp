@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 
 #include <cstdint>
 
@@ -8,7 +9,7 @@
 // and stay able to save its state afterwards.
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static MyPluginAudioProcessor processor;
+    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     processor.setStateInformation (data, static_cast<int> (size));
 

@@ -4,7 +4,7 @@
 //   render_component SCENE OUT.png N    the same, each pixel enlarged N times, for inspection
 // The picture tests compare renders of the same scenes with the PNGs in tests/ui/data, so this
 // is also how those reference pictures are made.
-#include "ui/WidgetGallery.h"
+#include "WidgetGallery.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 // Renders the sheet of every widget in every state to a PNG without a display.
 //   widget_gallery OUT.png
-#include "ui/WidgetGallery.h"
+#include "WidgetGallery.h"
 
 #include <iostream>
 

@@ -1,5 +1,7 @@
 #include "core/Params.h"
 
+#include "core/ControllerRows.h"
+
 #include <mutex>
 
 TControllers Controllers;
@@ -62,79 +64,81 @@ namespace
 
 void PrepareControllers()
 {
+    using namespace Rows;
+
     static std::once_flag once;
 
     std::call_once (once, []
     {
         const auto at = [] (int row) { return Filler (Controllers.row (row)); };
 
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= Mod::numSlots; ++n)
         {
             const auto s = juce::String (n);
             const auto i = n - 1;
-            at (12 + i).list ("MOD" + s + "_SRC", "Source" + s, "Source", modSourceChoices);
-            at (16 + i).list ("MOD" + s + "_CTRL", "Modulator" + s, "Modulator", modSourceChoices);
-            at (0 + i).continuous ("MOD" + s + "_COARSE", "Coarse" + s, "Coarse", 511.0f);
-            at (4 + i).continuous ("MOD" + s + "_FINE", "Fine" + s, "Fine", 511.0f);
-            at (8 + i).toggle ("MOD" + s + "_BIPOLAR", "Bipolar" + s, "Bipolar");
-            at (20 + i).list ("MOD" + s + "_DEST", "Destination" + s, "Destination", modDestChoices);
+            at (Mod::source[i]).list ("MOD" + s + "_SRC", "Source" + s, "Source", modSourceChoices);
+            at (Mod::modulator[i]).list ("MOD" + s + "_CTRL", "Modulator" + s, "Modulator", modSourceChoices);
+            at (Mod::coarse[i]).continuous ("MOD" + s + "_COARSE", "Coarse" + s, "Coarse", 511.0f);
+            at (Mod::fine[i]).continuous ("MOD" + s + "_FINE", "Fine" + s, "Fine", 511.0f);
+            at (Mod::bipolar[i]).toggle ("MOD" + s + "_BIPOLAR", "Bipolar" + s, "Bipolar");
+            at (Mod::destination[i]).list ("MOD" + s + "_DEST", "Destination" + s, "Destination", modDestChoices);
         }
 
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= Osc::numSlots; ++n)
         {
             const auto s = juce::String (n);
             const auto osc = "OSC" + s;
             const auto i = n - 1;
-            at (32 + i).list (osc + "_WAVEMODE", osc + " Wavemode", "Wavemode", waveModeChoices);
-            at (28 + i).continuous (osc + "_DETUNE", osc + " Detune", "Detune", 512.0f);
-            at (24 + i).continuous (osc + "_SEMITONES", osc + " Semitones", "SemTon", 512.0f);
-            at (40 + i).continuous (osc + "_WAVESHAPE", osc + " Waveshape", "Shape", 0.0f);
-            at (44 + i).continuous (osc + "_PHASE", osc + " Phase", "Phase", 0.0f);
-            at (62 + i).continuous ("MIX_LEVEL" + s, "OSC Level" + s, "Level", 0.0f);
-            at (36 + i).toggle (osc + "_RETRIG", osc + " Retrig", "Retrig");
-            at (50 + i).toggle (osc + "_MODULATION", osc + " Modulation", "Mod");
+            at (Osc::waveMode[i]).list (osc + "_WAVEMODE", osc + " Wavemode", "Wavemode", waveModeChoices);
+            at (Osc::detune[i]).continuous (osc + "_DETUNE", osc + " Detune", "Detune", 512.0f);
+            at (Osc::semitones[i]).continuous (osc + "_SEMITONES", osc + " Semitones", "SemTon", 512.0f);
+            at (Osc::waveShape[i]).continuous (osc + "_WAVESHAPE", osc + " Waveshape", "Shape", 0.0f);
+            at (Osc::phase[i]).continuous (osc + "_PHASE", osc + " Phase", "Phase", 0.0f);
+            at (Osc::mixLevel[i]).continuous ("MIX_LEVEL" + s, "OSC Level" + s, "Level", 0.0f);
+            at (Osc::retrig[i]).toggle (osc + "_RETRIG", osc + " Retrig", "Retrig");
+            at (Osc::modulation[i]).toggle (osc + "_MODULATION", osc + " Modulation", "Mod");
         }
 
-        at (48).continuous ("OSC1_FMDEPTH", "OSC1 FM Depth", "FM 2-1", 0.0f);
-        at (49).continuous ("OSC3_FMDEPTH", "OSC3 FM Depth", "FM 4-3", 0.0f);
-        at (55).continuous ("OSCS_PORTATIME", "Portamento", "PortA", 0.0f);
-        at (57).continuous ("OSCS_ENVA", "OSCS ENVA", "Env A", 0.0f);
-        at (58).continuous ("OSCS_ENVD", "OSCS ENVD", "Env D", 0.0f);
-        at (61).continuous ("OSCS_PBRANGE", "PB Range", "PBRang", 0.0f);
-        at (54).list ("KBD_MODE", "KBD MODE", "KBDMod", keyboardModeChoices);
-        at (59).toggle ("OSCS_ENVSUSEN", "OSCS ENV SUS EN", "Sustain");
-        at (60).list ("OSCS_ENVRETRIG", "OSCS_ENV Retrig", "Retrig", commonRetrigChoices);
-        at (56).toggle ("OSCS_LEGATOEN", "OSCS Legato", "Legato");
-        at (66).continuous ("FLT_CUTOFF", "FLT Cutoff", "Cutoff", 1023.0f);
-        at (67).continuous ("FLT_RESONANCE", "FLT Resonance", "Res", 0.0f);
-        at (69).continuous ("FLT_AMOUNT", "Filter Amount", "Amount", 511.0f);
-        at (72).continuous ("AMP_AMOUNT", "Amplifire Amount", "Amount", 0.0f);
-        at (70).continuous ("AMP_DRIVE", "Drive", "Drive", 0.0f);
-        at (68).list ("FLT_EGSOURCE", "Filter Source", "Source", envelopeSourceChoices);
-        at (71).list ("AMP_EGSOURCE", "Amplifire Source", "Source", envelopeSourceChoices);
+        at (Osc::fmDepth1).continuous ("OSC1_FMDEPTH", "OSC1 FM Depth", "FM 2-1", 0.0f);
+        at (Osc::fmDepth3).continuous ("OSC3_FMDEPTH", "OSC3 FM Depth", "FM 4-3", 0.0f);
+        at (Oscs::portamentoTime).continuous ("OSCS_PORTATIME", "Portamento", "PortA", 0.0f);
+        at (Oscs::envelopeAttack).continuous ("OSCS_ENVA", "OSCS ENVA", "Env A", 0.0f);
+        at (Oscs::envelopeDecay).continuous ("OSCS_ENVD", "OSCS ENVD", "Env D", 0.0f);
+        at (Oscs::pitchBendRange).continuous ("OSCS_PBRANGE", "PB Range", "PBRang", 0.0f);
+        at (Oscs::keyboardMode).list ("KBD_MODE", "KBD MODE", "KBDMod", keyboardModeChoices);
+        at (Oscs::envelopeSustain).toggle ("OSCS_ENVSUSEN", "OSCS ENV SUS EN", "Sustain");
+        at (Oscs::envelopeRetrig).list ("OSCS_ENVRETRIG", "OSCS_ENV Retrig", "Retrig", commonRetrigChoices);
+        at (Oscs::legato).toggle ("OSCS_LEGATOEN", "OSCS Legato", "Legato");
+        at (Vcf::cutoff).continuous ("FLT_CUTOFF", "FLT Cutoff", "Cutoff", 1023.0f);
+        at (Vcf::resonance).continuous ("FLT_RESONANCE", "FLT Resonance", "Res", 0.0f);
+        at (Vcf::amount).continuous ("FLT_AMOUNT", "Filter Amount", "Amount", 511.0f);
+        at (Vca::amount).continuous ("AMP_AMOUNT", "Amplifire Amount", "Amount", 0.0f);
+        at (Vca::drive).continuous ("AMP_DRIVE", "Drive", "Drive", 0.0f);
+        at (Vcf::envelopeSource).list ("FLT_EGSOURCE", "Filter Source", "Source", envelopeSourceChoices);
+        at (Vca::envelopeSource).list ("AMP_EGSOURCE", "Amplifire Source", "Source", envelopeSourceChoices);
 
-        for (int n = 1; n <= 2; ++n)
+        for (int n = 1; n <= Eg::numSlots; ++n)
         {
             const auto s = juce::String (n);
             const auto eg = "EG" + s;
             const auto i = n - 1;
-            at (74 + i).continuous (eg + "_HOLD", eg + " Hold", eg + "_HOLD", 0.0f);
-            at (76 + i).continuous (eg + "_ATTACK", eg + " Attack", eg + "_ATTACK", 0.0f);
-            at (78 + i).continuous (eg + "_DECAY", eg + " Decay", eg + "_DECAY", 0.0f);
-            at (80 + i).continuous (eg + "_SUSTAIN", eg + " Sustain", eg + "_SUSTAIN", 0.0f);
-            at (82 + i).continuous (eg + "_RELEASE", eg + " Release", eg + "_RELEASE", 0.0f);
-            at (84 + i).list (eg + "_RETRIG", eg + " Retrig", "Retrig", envelopeRetrigChoices);
-            at (86 + i).toggle (eg + "_CYCLE", eg + " Cycle", "Cycle");
+            at (Eg::hold[i]).continuous (eg + "_HOLD", eg + " Hold", eg + "_HOLD", 0.0f);
+            at (Eg::attack[i]).continuous (eg + "_ATTACK", eg + " Attack", eg + "_ATTACK", 0.0f);
+            at (Eg::decay[i]).continuous (eg + "_DECAY", eg + " Decay", eg + "_DECAY", 0.0f);
+            at (Eg::sustain[i]).continuous (eg + "_SUSTAIN", eg + " Sustain", eg + "_SUSTAIN", 0.0f);
+            at (Eg::release[i]).continuous (eg + "_RELEASE", eg + " Release", eg + "_RELEASE", 0.0f);
+            at (Eg::retrig[i]).list (eg + "_RETRIG", eg + " Retrig", "Retrig", envelopeRetrigChoices);
+            at (Eg::cycle[i]).toggle (eg + "_CYCLE", eg + " Cycle", "Cycle");
         }
 
-        at (88).continuous ("LFO_RATE", "LFO Rate", "Rate", 0.0f);
-        at (89).continuous ("LFO_SLOPE", "LFO Slope", "Slope", 512.0f);
-        at (90).list ("LFO_FORM", "LFO Form", "Form", lfoFormChoices);
-        at (91).continuous ("LFO_PHASE", "LFO Phase", "Phase", 0.0f);
-        at (92).list ("LFO_RETRIG", "LFO Retrig", "Retrig", lfoRetrigChoices);
-        at (93).toggle ("LFO_SYNC", "LFO Sync", "Sync");
-        at (94).continuous ("VIBR_RATE", "Vibrato Rate", "VibrRate", 0.0f);
-        at (73).continuous ("AMP_VOLUME", "Volume", "Volume", 1023.0f);
+        at (Lfo::rate).continuous ("LFO_RATE", "LFO Rate", "Rate", 0.0f);
+        at (Lfo::slope).continuous ("LFO_SLOPE", "LFO Slope", "Slope", 512.0f);
+        at (Lfo::form).list ("LFO_FORM", "LFO Form", "Form", lfoFormChoices);
+        at (Lfo::phase).continuous ("LFO_PHASE", "LFO Phase", "Phase", 0.0f);
+        at (Lfo::retrig).list ("LFO_RETRIG", "LFO Retrig", "Retrig", lfoRetrigChoices);
+        at (Lfo::sync).toggle ("LFO_SYNC", "LFO Sync", "Sync");
+        at (Lfo::vibratoRate).continuous ("VIBR_RATE", "Vibrato Rate", "VibrRate", 0.0f);
+        at (Vca::volume).continuous ("AMP_VOLUME", "Volume", "Volume", 1023.0f);
 
         for (int r = 0; r < TControllers::numRows; ++r)
             Controllers.rowByID[Controllers[r].ID] = r;
@@ -145,35 +149,39 @@ namespace Params
 {
     const std::vector<Group>& hostGroups()
     {
+        using namespace Rows;
+
         static const std::vector<Group> groups = []
         {
             std::vector<Group> g;
 
             Group mod { "groupMoD", "MOD GROUP", {} };
-            for (int i = 0; i < 4; ++i)
-                for (const int base : { 12, 16, 0, 4, 8, 20 })
-                    mod.rows.push_back (base + i);
+            for (int i = 0; i < Mod::numSlots; ++i)
+                for (const auto rows : { Mod::source, Mod::modulator, Mod::coarse, Mod::fine, Mod::bipolar, Mod::destination })
+                    mod.rows.push_back (rows[i]);
             g.push_back (mod);
 
             Group osc { "groupOSC", "OSC GROUP", {} };
-            for (int i = 0; i < 4; ++i)
-                for (const int base : { 32, 28, 24, 40, 44, 62, 36, 50 })
-                    osc.rows.push_back (base + i);
-            osc.rows.insert (osc.rows.end(), { 48, 49 });
+            for (int i = 0; i < Osc::numSlots; ++i)
+                for (const auto rows : { Osc::waveMode, Osc::detune, Osc::semitones, Osc::waveShape, Osc::phase, Osc::mixLevel,
+                                          Osc::retrig, Osc::modulation })
+                    osc.rows.push_back (rows[i]);
+            osc.rows.insert (osc.rows.end(), { Osc::fmDepth1, Osc::fmDepth3 });
             g.push_back (osc);
 
-            g.push_back ({ "groupOSCS", "OSCS GROUP", { 61, 55, 57, 58, 54, 59, 56, 60 } });
-            g.push_back ({ "groupVCF", "VCF GROUP", { 66, 67, 69, 68 } });
-            g.push_back ({ "groupVCA", "VCA GROUP", { 72, 70, 71, 73 } });
+            g.push_back ({ "groupOSCS", "OSCS GROUP", { Oscs::pitchBendRange, Oscs::portamentoTime, Oscs::envelopeAttack, Oscs::envelopeDecay,
+                                                Oscs::keyboardMode, Oscs::envelopeSustain, Oscs::legato, Oscs::envelopeRetrig } });
+            g.push_back ({ "groupVCF", "VCF GROUP", { Vcf::cutoff, Vcf::resonance, Vcf::amount, Vcf::envelopeSource } });
+            g.push_back ({ "groupVCA", "VCA GROUP", { Vca::amount, Vca::drive, Vca::envelopeSource, Vca::volume } });
 
             Group eg { "groupEG", "EG GROUP", {} };
-            for (int i = 0; i < 2; ++i)
-                for (const int base : { 74, 76, 78, 80, 82, 84, 86 })
-                    eg.rows.push_back (base + i);
+            for (int i = 0; i < Eg::numSlots; ++i)
+                for (const auto rows : { Eg::hold, Eg::attack, Eg::decay, Eg::sustain, Eg::release, Eg::retrig, Eg::cycle })
+                    eg.rows.push_back (rows[i]);
             g.push_back (eg);
 
-            g.push_back ({ "groupLFO", "LFO GROUP", { 88, 89, 90, 91, 92, 93 } });
-            g.push_back ({ "groupFX", "FX GROUP", { 94 } });
+            g.push_back ({ "groupLFO", "LFO GROUP", { Lfo::rate, Lfo::slope, Lfo::form, Lfo::phase, Lfo::retrig, Lfo::sync } });
+            g.push_back ({ "groupFX", "FX GROUP", { Lfo::vibratoRate } });
             return g;
         }();
 

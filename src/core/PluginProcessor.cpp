@@ -2,8 +2,6 @@
 
 #include "core/Params.h"
 #include "core/XmlText.h"
-#include "link/MidiProcessor.h"
-#include "presets/PresetManager.h"
 
 bool GestureList::contains (const juce::String& parameterID) const
 {
@@ -35,20 +33,6 @@ juce::StringArray GestureList::snapshot() const
 {
     const juce::ScopedLock sl (lock);
     return ids;
-}
-
-MyPluginAudioProcessor::MyPluginAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterTree (*this, nullptr, "Parameters", createParameterLayout())
-{
-    midiProcessor = std::make_unique<TMidiProcessor> (*this);
-    applyWorkingValues();
-    presetManager = std::make_unique<PresetManager> (*this, parameterTree);
-}
-
-MyPluginAudioProcessor::~MyPluginAudioProcessor()
-{
-    midiProcessor.reset();
 }
 
 void MyPluginAudioProcessor::applyWorkingValues()
@@ -93,31 +77,11 @@ void MyPluginAudioProcessor::prepareToPlay (double, int) {}
 
 void MyPluginAudioProcessor::releaseResources() {}
 
-void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    if (! buffer.hasBeenCleared())
-        buffer.clear();
-
-    bool playing = false;
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            playing = position->getIsPlaying();
-    hostIsPlaying.store (playing, std::memory_order_relaxed);
-
-    // The host gets its MIDI back untouched, so the buffer is only read here.
-    midiProcessor->forwardHostMidi (midi);
-}
-
 double MyPluginAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool MyPluginAudioProcessor::acceptsMidi() const { return true; }
 bool MyPluginAudioProcessor::producesMidi() const { return true; }
 bool MyPluginAudioProcessor::isMidiEffect() const { return false; }
 void MyPluginAudioProcessor::reset() {}
-
-juce::AudioProcessorEditor* MyPluginAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
 
 bool MyPluginAudioProcessor::hasEditor() const { return true; }
 int MyPluginAudioProcessor::getNumPrograms() { return 1; }
@@ -236,9 +200,4 @@ void MyPluginAudioProcessor::setParameterValue (juce::RangedAudioParameter& para
     }
 
     applyingValue.store (false);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new MyPluginAudioProcessor();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PresetBarState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -7,8 +9,10 @@
 #include <memory>
 #include <vector>
 
-class TMidiProcessor;
+class LinkClock;
+class MidiDeviceLayer;
 class PresetManager;
+class TMidiProcessor;
 
 // The IDs of the parameters that have an open host change gesture. The editor's panels change
 // it on the message thread and setParameterValue may run on another thread, so every access is
@@ -28,10 +32,29 @@ private:
     mutable juce::CriticalSection lock;
 };
 
+// The plug-in instance a host creates. It owns everything that outlives an editor window: the
+// parameters and state, the hardware link, the preset store, the port choices and link fields.
+// Its construction, its audio callback and its editor are put together in the plug-in's
+// composition, which knows the link, the presets and the editor; this class knows only JUCE.
 class MyPluginAudioProcessor : public juce::AudioProcessor
 {
 public:
-    MyPluginAudioProcessor();
+    // Where an instance's devices, time and presets come from. The plug-in's entry point uses the
+    // system's devices with the simulator, the system clock and the user's preset folder; tests
+    // build their own.
+    struct Setup
+    {
+        std::shared_ptr<MidiDeviceLayer> devices;
+        std::shared_ptr<const LinkClock> clock;
+
+        // False: a sender thread writes what is due. True: nothing is written until the owner
+        // pumps the sender (deterministic tests and benchmarks).
+        bool senderPumpedByOwner = false;
+
+        juce::File presetFolder;
+    };
+
+    explicit MyPluginAudioProcessor (Setup setup);
     ~MyPluginAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -84,6 +107,7 @@ public:
     bool linked = false;
     std::atomic<juce::uint16> hardwareVersion { 0 };
 
+    PresetBarState presetBar;
     std::unique_ptr<PresetManager> presetManager;
 
 private:

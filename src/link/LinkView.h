@@ -1,31 +1,26 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-// What the hardware link asks of the open editor. The editor registers itself with
-// TMidiProcessor::setView right after it is built and withdraws (setView (nullptr)) first thing in
-// its destructor. Every call comes on the message thread, only while the editor is registered.
+// What the hardware link tells the open editor. The editor registers itself with
+// TMidiProcessor::setView right after it is built, withdraws (setView (nullptr)) first thing in
+// its destructor, and asks for what happened with TMidiProcessor::deliverViewUpdates. Every call
+// comes on the message thread, only while the editor is registered. How each event is shown (and
+// whether, for a part of the window that is not showing) is the editor's decision.
 class LinkView
 {
 public:
     virtual ~LinkView() = default;
 
-    virtual bool isControlPanelShowing() const = 0;
-    virtual bool isPresetBarShowing() const = 0;
-
-    // The activity flash of the control panel's send or receive icon.
+    // A frame went to the instrument, or one came from it.
     virtual void flashSendIcon() = 0;
     virtual void flashReceiveIcon() = 0;
 
-    // Moves the control of the parameter at this controller row to the parameter's plain value
-    // (knob value, switch state, or list row = the choice index), without notifying anyone.
+    // The parameter at this controller row changed to this plain value (knob value, switch state,
+    // or the choice index); its control follows without notifying anyone.
     virtual void refreshControl (int controllerRow, float plainValue) = 0;
 
-    // Retitles tab slot (0-3) of the modulation tabs, if they exist.
-    virtual void setModulationTabName (int slot, const juce::String& caption) = 0;
+    // A change that no preset load caused took the armed modified mark of the current preset.
+    virtual void markPresetModified() = 0;
 
-    // The preset bar: the text of its list entry at index, and the display of the store's
-    // current preset name.
-    virtual juce::String presetListEntry (int index) const = 0;
-    virtual void showCurrentPresetName() = 0;
+    // The routing of modulation slot (0-3) may have changed: its caption is due.
+    virtual void refreshModulationCaption (int slot) = 0;
 };

@@ -1,19 +1,12 @@
 #include "link/MidiProcessor.h"
 
+#include "core/ControllerRows.h"
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
-#include "link/StandardMidiDevices.h"
-#include "presets/PresetManager.h"
 
 namespace
 {
     constexpr int numRows = TControllers::numRows;
-
-    // While an editor is registered, its updates are delivered at about display rate.
-    constexpr int viewUpdateIntervalMs = 15;
-
-    // The source, modulator and destination rows of the four modulation slots.
-    bool isModulationCaptionRow (int row) noexcept { return row >= 12 && row <= 23; }
 }
 
 // Listens to one parameter, so that a change reaches the link with its row already known.
@@ -29,31 +22,12 @@ private:
     const int row;
 };
 
-class TMidiProcessor::ViewTimer final : public juce::Timer
-{
-public:
-    explicit ViewTimer (TMidiProcessor& l) : link (l) {}
-
-    void timerCallback() override { link.deliverViewUpdates(); }
-
-private:
-    TMidiProcessor& link;
-};
-
-TMidiProcessor::Setup TMidiProcessor::Setup::standard()
-{
-    return { standardMidiDevices(), std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread };
-}
-
-TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner) : TMidiProcessor (owner, Setup::standard()) {}
-
 TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
     : processor (owner),
       clock (std::move (setup.clock)),
       deviceLayer (std::move (setup.devices)),
       messageThread (juce::Thread::getCurrentThreadId()),
-      output (*clock, setup.driver),
-      viewTimer (std::make_unique<ViewTimer> (*this))
+      output (*clock, setup.driver)
 {
     for (int row = 0; row < numRows; ++row)
     {
@@ -62,7 +36,7 @@ TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
         info.parameter = processor.parameterTree.getParameter (record.ID);
         info.choiceCount = record.choices.size();
         info.rangeEnd = juce::jmax (record.range.start, record.range.end);
-        info.modulationSlot = isModulationCaptionRow (row) ? row % 4 : -1;
+        info.modulationSlot = Rows::Mod::isRouting (row) ? Rows::Mod::slotOf (row) : -1;
     }
 
     const auto& entries = SysexMap::entries();
@@ -91,7 +65,6 @@ TMidiProcessor::~TMidiProcessor()
 
     closeInput();
     cancelPendingUpdate();
-    viewTimer->stopTimer();
     closeOutput();
 }
 
@@ -141,14 +114,13 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
 
     mailbox.postControl (row, newValue);
 
-    // The preset bar disarms the mark while it loads a preset; the first other change takes it.
-    if (auto* presets = processor.presetManager.get())
-    {
-        auto armed = 1;
+    // The preset bar disarms the mark while it loads a preset; the first other change takes it,
+    // decided now, on the changing thread, since by the time the editor looks the bar may have
+    // armed it again.
+    auto armed = 1;
 
-        if (presets->modifiedMarkArmed.compare_exchange_strong (armed, 0))
-            mailbox.requestPresetMark();
-    }
+    if (processor.presetBar.modifiedMarkArmed.compare_exchange_strong (armed, 0))
+        mailbox.requestPresetMark();
 
     if (info.modulationSlot >= 0)
         mailbox.requestCaption (info.modulationSlot);
@@ -292,12 +264,7 @@ void TMidiProcessor::setView (LinkView* newView)
     viewRegistered.store (newView != nullptr, std::memory_order_release);
 
     if (newView != nullptr)
-    {
-        viewTimer->startTimer (viewUpdateIntervalMs);
         return;
-    }
-
-    viewTimer->stopTimer();
 
     // Whatever was meant for the editor that left is dropped.
     int row = 0;
@@ -309,9 +276,9 @@ void TMidiProcessor::setView (LinkView* newView)
     mailbox.takeReceiveFlash();
     mailbox.takeCaptions();
 
+    // A mark that no bar showed is still to be taken.
     if (mailbox.takePresetMark())
-        if (auto* presets = processor.presetManager.get())
-            presets->modifiedMarkArmed.store (1);
+        processor.presetBar.modifiedMarkArmed.store (1);
 }
 
 void TMidiProcessor::deliverViewUpdates()
@@ -321,66 +288,24 @@ void TMidiProcessor::deliverViewUpdates()
 
     auto& target = *view;
 
-    if (mailbox.takeSendFlash() && target.isControlPanelShowing())
+    if (mailbox.takeSendFlash())
         target.flashSendIcon();
 
-    if (mailbox.takeReceiveFlash() && target.isControlPanelShowing())
+    if (mailbox.takeReceiveFlash())
         target.flashReceiveIcon();
 
-    const auto barShowing = target.isPresetBarShowing();
     int row = 0;
     float value = 0.0f;
 
     while (mailbox.takeControl (row, value))
-        if (barShowing)
-            target.refreshControl (row, value);
+        target.refreshControl (row, value);
 
     if (mailbox.takePresetMark())
-        markPresetModified (target);
+        target.markPresetModified();
 
     const auto captions = mailbox.takeCaptions();
 
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < Rows::Mod::numSlots; ++slot)
         if ((captions & (1u << slot)) != 0)
-            refreshCaption (slot);
-}
-
-void TMidiProcessor::markPresetModified (LinkView& target)
-{
-    auto* presets = processor.presetManager.get();
-
-    if (presets == nullptr)
-        return;
-
-    // A hidden preset bar shows no mark: the next change may take it.
-    if (! target.isPresetBarShowing())
-    {
-        presets->modifiedMarkArmed.store (1);
-        return;
-    }
-
-    presets->currentPresetName = target.presetListEntry (presets->currentPresetIndex.load()) + " *";
-    target.showCurrentPresetName();
-}
-
-void TMidiProcessor::refreshCaption (int slot)
-{
-    // The list index of a choice parameter, read back exactly: scaling the normalised value and
-    // truncating would turn 7/12 into 6.
-    const auto part = [this] (int row) -> juce::String
-    {
-        const auto& info = rows[static_cast<size_t> (row)];
-        const auto& choices = Controllers[row].choices;
-        const auto index = juce::roundToInt (info.parameter->getValue() * static_cast<float> (info.choiceCount - 1));
-        return juce::isPositiveAndBelow (index, choices.size()) ? choices[index] : juce::String();
-    };
-
-    const auto index = static_cast<size_t> (slot);
-    processor.modSourceNames[index] = part (12 + slot);
-    processor.modModulatorNames[index] = part (16 + slot);
-    processor.modDestNames[index] = part (20 + slot);
-
-    if (view != nullptr)
-        view->setModulationTabName (slot, processor.modSourceNames[index] + " & " + processor.modModulatorNames[index]
-                                              + " \n " + processor.modDestNames[index]);
+            target.refreshModulationCaption (slot);
 }

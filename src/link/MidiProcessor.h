@@ -31,12 +31,8 @@ public:
         std::shared_ptr<MidiDeviceLayer> devices;
         std::shared_ptr<const LinkClock> clock;
         LinkOutput::Driver driver = LinkOutput::Driver::ownThread;
-
-        // The system's devices plus the simulator, the system clock, a sender thread.
-        static Setup standard();
     };
 
-    explicit TMidiProcessor (MyPluginAudioProcessor& owner);
     TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup);
     ~TMidiProcessor() override;
 
@@ -71,12 +67,16 @@ public:
     void sendLinkRequest();
     void sendDumpRequest();
 
-    // The editor's registration point, message thread.
+    // The editor's registration point, message thread. While a view is registered, changes are
+    // collected for it; withdrawing it drops what it did not take.
     void setView (LinkView* newView);
 
-    // Message thread: runs what is waiting for the editor, and applies what was received. Both also
-    // run by themselves; tests call them to run at a known moment.
+    // Message thread: hands the registered view what happened since the last call. The editor
+    // calls it at display rate.
     void deliverViewUpdates();
+
+    // Message thread: applies what was received. Runs by itself; tests call it to run it at a
+    // known moment.
     void applyReceivedFrames();
 
     LinkOutput& sender() noexcept { return output; }
@@ -87,7 +87,6 @@ public:
 
 private:
     class ParameterTap;
-    class ViewTimer;
 
     struct Row
     {
@@ -100,8 +99,6 @@ private:
 
     void handleAsyncUpdate() override;
     void setSelection (int index, int type, int value);
-    void refreshCaption (int slot);
-    void markPresetModified (LinkView& view);
     void postControlFrame (int key, const TSysexFrame& frame);
     bool onMessageThread() const noexcept;
 
@@ -122,7 +119,6 @@ private:
     ViewMailbox mailbox;
     LinkView* view = nullptr;
     std::atomic<bool> viewRegistered { false };
-    std::unique_ptr<ViewTimer> viewTimer;
 
     std::vector<std::unique_ptr<ParameterTap>> taps;
 

@@ -54,21 +54,21 @@ juce::File PresetManager::defaultDirectory()
         .getChildFile ("XERIL Control");
 }
 
-juce::File PresetManager::presetFile (const juce::String& presetName)
+juce::File PresetManager::presetFile (const juce::String& presetName) const
 {
     if (presetName.isEmpty() || presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
         return {};
 
-    const auto folder = defaultDirectory();
-    const auto file = folder.getChildFile (presetName + "." + extension);
+    const auto file = presetFolder.getChildFile (presetName + "." + extension);
 
-    return file.getParentDirectory() == folder ? file : juce::File();
+    return file.getParentDirectory() == presetFolder ? file : juce::File();
 }
 
-PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree)
-    : processor (owner), parameterTree (tree)
+PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
+                              const juce::File& folderToUse)
+    : processor (owner), parameterTree (tree), presetFolder (folderToUse)
 {
-    defaultDirectory().createDirectory();
+    presetFolder.createDirectory();
 
     const auto defaultFile = presetFile (defaultPresetName);
 
@@ -77,7 +77,7 @@ PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcesso
 
     parameterTree.state.addListener (this);
     loadPreset (defaultPresetName);
-    currentPresetName = defaultPresetName;
+    processor.presetBar.currentPresetName = defaultPresetName;
 }
 
 PresetManager::~PresetManager()
@@ -160,7 +160,7 @@ juce::StringArray PresetManager::getAllPresets() const
 
     std::vector<FileWithModificationTime> entries;
 
-    for (const auto& file : defaultDirectory().findChildFiles (juce::File::findFiles, false, "*." + extension,
+    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*." + extension,
                                                                juce::File::FollowSymlinks::yes))
         entries.push_back ({ file, file.getLastModificationTime().toMilliseconds() });
 
@@ -181,39 +181,39 @@ juce::StringArray PresetManager::getAllPresets() const
     return names;
 }
 
-void PresetManager::savePreset (const juce::String& presetName)
+bool PresetManager::savePreset (const juce::String& presetName)
 {
     const auto file = presetFile (presetName);
 
     if (file == juce::File())
-        return;
+        return false;
 
     currentPreset.setValue (presetName);
 
-    if (const auto xml = parameterTree.copyState().createXml())
-        PresetFiles::writeAtomically (*xml, file);
+    const auto xml = parameterTree.copyState().createXml();
+    return xml != nullptr && PresetFiles::writeAtomically (*xml, file);
 }
 
-void PresetManager::deletePreset (const juce::String& presetName)
+bool PresetManager::deletePreset (const juce::String& presetName)
 {
     const auto file = presetFile (presetName);
 
-    if (file == juce::File())
-        return;
+    if (file == juce::File() || ! file.existsAsFile() || ! PresetFiles::moveToTrash (file))
+        return false;
 
-    if (file.existsAsFile() && PresetFiles::moveToTrash (file))
-        currentPreset.setValue (juce::String());
+    currentPreset.setValue (juce::String());
+    return true;
 }
 
-void PresetManager::importPreset (const juce::File& source)
+bool PresetManager::importPreset (const juce::File& source)
 {
     const auto target = presetFile (source.getFileNameWithoutExtension());
 
     if (target == juce::File())
-        return;
+        return false;
 
-    if (const auto xml = XmlText::parseFile (source))
-        PresetFiles::writeAtomically (*xml, target);
+    const auto xml = XmlText::parseFile (source);
+    return xml != nullptr && PresetFiles::writeAtomically (*xml, target);
 }
 
 juce::String PresetManager::getCurrentPreset() const

@@ -1,5 +1,6 @@
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ namespace
 
         juce::RangedAudioParameter& param (const char* id) { return *processor.parameterTree.getParameter (id); }
 
-        MyPluginAudioProcessor processor;
+        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     };
 }
 
 TEST (Catalogue, HostSeesAllParametersInGroupOrder)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto& params = processor.getParameters();
 
     ASSERT_EQ (params.size(), 95);
@@ -57,7 +58,7 @@ TEST (Catalogue, HostSeesAllParametersInGroupOrder)
 
 TEST (Catalogue, GroupsHaveTheirIDsNamesAndSizes)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto groups = processor.getParameterTree().getSubgroups (false);
 
     struct Expected { const char* id; const char* name; int size; };
@@ -161,7 +162,7 @@ TEST (Catalogue, DefaultsOfTheDefinitions)
 
 TEST (Catalogue, MissingParametersAreNotFound)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     for (const auto* id : { "OSC2_FMDEPTH", "OSC4_FMDEPTH", "flt_cutoff", "" })
         EXPECT_EQ (processor.parameterTree.getParameter (id), nullptr) << id;
@@ -169,7 +170,7 @@ TEST (Catalogue, MissingParametersAreNotFound)
 
 TEST (ControllerTable, RowsHoldTheirRecords)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     struct Case { int row; const char* id; const char* label; int kind; int numChoices; float end; float defaultValue; };
     const Case cases[] = {
@@ -217,7 +218,7 @@ TEST (ControllerTable, RowsHoldTheirRecords)
 
 TEST (ControllerTable, EveryRowNamesOneParameterAndAgreesWithIt)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     std::set<juce::String> seen;
 
     for (int row = 0; row < TControllers::numRows; ++row)
@@ -251,7 +252,7 @@ TEST (ControllerTable, ASecondInstanceLeavesTheRecordsAlone)
                + juce::String (r.defaultValue) + "|" + juce::String (r.kind) + "|" + juce::String (r.range.end);
     };
 
-    auto first = std::make_unique<MyPluginAudioProcessor>();
+    auto first = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
     std::vector<const TController*> addresses;
     std::vector<juce::String> snapshot;
 
@@ -263,7 +264,7 @@ TEST (ControllerTable, ASecondInstanceLeavesTheRecordsAlone)
 
     const auto* liveChars = Controllers[66].ID.getCharPointer().getAddress();
 
-    MyPluginAudioProcessor second;
+    MyPluginAudioProcessor second { PluginFactory::standardSetup() };
 
     for (int row = 0; row < TControllers::numRows; ++row)
     {

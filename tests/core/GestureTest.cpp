@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST (SetParameterValue, GestureSequencesSeenByTheHost)
 
     for (const auto& c : cases)
     {
-        MyPluginAudioProcessor processor;
+        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
         processor.parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (0.0f);
         processor.hostIsPlaying = c.playing;
         HostRecorder host (processor);
@@ -85,7 +86,7 @@ TEST (SetParameterValue, GestureSequencesSeenByTheHost)
 
 TEST (SetParameterValue, RemovesEveryOccurrenceOfTheID)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     processor.parametersInGesture.add ("LFO_RATE");
     processor.parametersInGesture.add ("AMP_DRIVE");
     processor.parametersInGesture.add ("LFO_RATE");
@@ -97,7 +98,7 @@ TEST (SetParameterValue, RemovesEveryOccurrenceOfTheID)
 
 TEST (SetParameterValue, UnknownIDDoesNothing)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     HostRecorder host (processor);
 
     processor.setParameterValue ("NO_SUCH_PARAM", 0.5f);
@@ -108,7 +109,7 @@ TEST (SetParameterValue, UnknownIDDoesNothing)
 
 TEST (SetParameterValue, ChoiceValuesSnapAndListenersHearTheGivenValue)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     processor.setParameterValue ("OSC2_WAVEMODE", 0.0f);
     HostRecorder host (processor);
 

@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetManager.h"
 
@@ -53,15 +54,15 @@ TEST_F (PresetStore, FolderLivesUnderTheUserApplicationDataFolder)
 
 TEST_F (PresetStore, FirstStartCreatesAppliesAndLoadsTheDefaultPreset)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto file = folder.getChildFile ("DefaultPreset.preset");
 
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (processor.presetManager->getAllPresets(), juce::StringArray ("DefaultPreset"));
     EXPECT_EQ (processor.presetManager->getCurrentPreset(), "DefaultPreset");
-    EXPECT_EQ (processor.presetManager->currentPresetName, "DefaultPreset");
-    EXPECT_EQ (processor.presetManager->currentPresetIndex.load(), 0);
-    EXPECT_EQ (processor.presetManager->modifiedMarkArmed.load(), 1);
+    EXPECT_EQ (processor.presetBar.currentPresetName, "DefaultPreset");
+    EXPECT_EQ (processor.presetBar.currentPresetIndex.load(), 0);
+    EXPECT_EQ (processor.presetBar.modifiedMarkArmed.load(), 1);
 
     struct Case { const char* id; float plain; };
     const Case cases[] = {
@@ -89,7 +90,7 @@ TEST_F (PresetStore, FirstStartCreatesAppliesAndLoadsTheDefaultPreset)
 
 TEST_F (PresetStore, DefaultFileIsWrappedXmlWithCrLf)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto text = folder.getChildFile ("DefaultPreset.preset").loadFileAsString();
 
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters presetName=\"\""));
@@ -122,21 +123,21 @@ TEST_F (PresetStore, DefaultFileIsWrappedXmlWithCrLf)
 TEST_F (PresetStore, SecondStartLoadsTheExistingDefaultUnchanged)
 {
     {
-        MyPluginAudioProcessor first;
+        MyPluginAudioProcessor first { PluginFactory::standardSetup() };
         setPlain (first, "FLT_CUTOFF", 99.0f);
         first.presetManager->savePreset ("DefaultPreset");
     }
 
     const auto before = folder.getChildFile ("DefaultPreset.preset").loadFileAsString();
 
-    MyPluginAudioProcessor second;
+    MyPluginAudioProcessor second { PluginFactory::standardSetup() };
     EXPECT_FLOAT_EQ (plain (second, "FLT_CUTOFF"), 99.0f);
     EXPECT_EQ (folder.getChildFile ("DefaultPreset.preset").loadFileAsString(), before);
 }
 
 TEST_F (PresetStore, LoadAppliesOnlyMatchingChildrenAndNeverRootProperties)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     setPlain (processor, "AMP_DRIVE", 300.0f);
 
     writePreset ("Partial", "<?xml version=\"1.0\"?><Parameters presetName=\"Other\" MOD_SLOT=\"2\">"
@@ -155,7 +156,7 @@ TEST_F (PresetStore, LoadAppliesOnlyMatchingChildrenAndNeverRootProperties)
 
 TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
     const auto before = processor.parameterTree.copyState().toXmlString();
 
@@ -177,7 +178,7 @@ TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
 
 TEST_F (PresetStore, ListingIsOldestFirstWithTiesByName)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto base = juce::Time::getCurrentTime().toMilliseconds() - 100000;
 
     folder.getChildFile ("DefaultPreset.preset").setLastModificationTime (juce::Time (base));
@@ -199,14 +200,14 @@ TEST_F (PresetStore, ListingIsOldestFirstWithTiesByName)
 
 TEST_F (PresetStore, ListingOfAMissingFolderIsEmpty)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     folder.deleteRecursively();
     EXPECT_TRUE (processor.presetManager->getAllPresets().isEmpty());
 }
 
 TEST_F (PresetStore, SaveWritesTheWholeStateAndSetsTheCurrentPreset)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     setPlain (processor, "LFO_RATE", 42.0f);
 
     processor.presetManager->savePreset ("My Lead");
@@ -226,7 +227,7 @@ TEST_F (PresetStore, SaveWritesTheWholeStateAndSetsTheCurrentPreset)
 
 TEST_F (PresetStore, SaveReplacesTheFileInOneStep)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
     presets.savePreset ("Pad");
 
@@ -262,7 +263,7 @@ TEST_F (PresetStore, AFailedWriteLeavesNothingBehind)
 
 TEST_F (PresetStore, DeleteMovesTheFileToTheTrash)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
     presets.savePreset ("Keys");
     const auto content = folder.getChildFile ("Keys.preset").loadFileAsString();
@@ -285,7 +286,7 @@ TEST_F (PresetStore, DeleteMovesTheFileToTheTrash)
 
 TEST_F (PresetStore, DeletingTheSameNameTwiceKeepsBothInTheTrash)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
 
     for (int i = 0; i < 2; ++i)
@@ -301,19 +302,19 @@ TEST_F (PresetStore, DeletingTheSameNameTwiceKeepsBothInTheTrash)
 TEST_F (PresetStore, DeletingTheDefaultPresetRecreatesItNextTime)
 {
     {
-        MyPluginAudioProcessor processor;
+        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
         processor.presetManager->deletePreset ("DefaultPreset");
         EXPECT_FALSE (folder.getChildFile ("DefaultPreset.preset").exists());
     }
 
-    MyPluginAudioProcessor next;
+    MyPluginAudioProcessor next { PluginFactory::standardSetup() };
     EXPECT_TRUE (folder.getChildFile ("DefaultPreset.preset").existsAsFile());
     EXPECT_FLOAT_EQ (plain (next, "FLT_RESONANCE"), 830.0f);
 }
 
 TEST_F (PresetStore, DeleteOfAMissingFileChangesNothing)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     processor.presetManager->deletePreset ("Nothing");
     processor.presetManager->deletePreset ("");
     EXPECT_EQ (processor.presetManager->getCurrentPreset(), "DefaultPreset");
@@ -321,7 +322,7 @@ TEST_F (PresetStore, DeleteOfAMissingFileChangesNothing)
 
 TEST_F (PresetStore, ImportCopiesUnderTheBaseName)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
     const auto outside = juce::File ("~/Desktop");
     outside.createDirectory();
@@ -351,7 +352,7 @@ TEST_F (PresetStore, ImportCopiesUnderTheBaseName)
 
 TEST_F (PresetStore, ImportOfAnUnparseableFileWritesNothing)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto outside = juce::File ("~/Desktop");
     outside.createDirectory();
 
@@ -367,13 +368,13 @@ TEST_F (PresetStore, ImportOfAnUnparseableFileWritesNothing)
 
 TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
 
     for (const auto* name : { "../escape", "sub/dir", "..", ".", "a\\b" })
     {
         presets.savePreset (name);
-        EXPECT_EQ (PresetManager::presetFile (name), juce::File()) << name;
+        EXPECT_EQ (presets.presetFile (name), juce::File()) << name;
     }
 
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escape.preset").exists());

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ namespace
 
 TEST (ProcessBlock, OutputsSilenceAndHandsMidiBackUnchanged)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     processor.prepareToPlay (48000.0, 512);
 
     juce::MidiBuffer noteOnAndOff;
@@ -85,7 +86,7 @@ TEST (ProcessBlock, OutputsSilenceAndHandsMidiBackUnchanged)
 
 TEST (ProcessBlock, MakesNoHeapAllocation)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     FakePlayHead head;
     processor.setPlayHead (&head);
     processor.prepareToPlay (44100.0, 512);
@@ -109,7 +110,7 @@ TEST (ProcessBlock, MakesNoHeapAllocation)
 
 TEST (ProcessBlock, CopiesTheTransportState)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     FakePlayHead head;
     processor.setPlayHead (&head);
 
@@ -135,7 +136,7 @@ TEST (ProcessBlock, CopiesTheTransportState)
 
 TEST (Processor, IdentityAndFixedAnswers)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     EXPECT_EQ (processor.getName(), "XERIL Control");
     EXPECT_TRUE (processor.acceptsMidi());
@@ -155,7 +156,7 @@ TEST (Processor, IdentityAndFixedAnswers)
 
 TEST (Processor, BusLayouts)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     struct Case { const char* name; juce::AudioChannelSet output; bool hasOutputBus; bool expected; };
     const Case cases[] = {
@@ -179,7 +180,7 @@ TEST (Processor, BusLayouts)
 
 TEST (Processor, FreshStateTreeHoldsTheWorkingValuesInOrder)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto& state = processor.parameterTree.state;
 
     const char* names[] = { "presetName", "PresetNumber", "MOD_SLOT", "MOD_PARAM", "OSC_SLOT", "OSC_PARAM",

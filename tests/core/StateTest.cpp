@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ namespace
 
 TEST_F (PluginState, FreshBlobHasTheWrapperLayoutAndTheWorkingValues)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto block = saveState (processor);
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
 
@@ -111,7 +112,7 @@ TEST_F (PluginState, FreshBlobHasTheWrapperLayoutAndTheWorkingValues)
 
 TEST_F (PluginState, RoundTripIntoASecondInstance)
 {
-    MyPluginAudioProcessor source;
+    MyPluginAudioProcessor source { PluginFactory::standardSetup() };
     juce::Random random (42);
 
     for (auto* p : source.getParameters())
@@ -122,7 +123,7 @@ TEST_F (PluginState, RoundTripIntoASecondInstance)
 
     const auto block = saveState (source);
 
-    MyPluginAudioProcessor target;
+    MyPluginAudioProcessor target { PluginFactory::standardSetup() };
     restore (target, block);
 
     EXPECT_EQ (allValues (source), allValues (target));
@@ -133,7 +134,7 @@ TEST_F (PluginState, RoundTripIntoASecondInstance)
 
 TEST_F (PluginState, BlobsThatAreNotStateChangeNothing)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     processor.parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (0.25f);
     const auto before = saveState (processor);
 
@@ -168,7 +169,7 @@ TEST_F (PluginState, BlobsThatAreNotStateChangeNothing)
 
 TEST_F (PluginState, PartialXmlKeepsUnmentionedValuesAndReplacesRootProperties)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     processor.parameterTree.getParameter ("FLT_RESONANCE")->setValueNotifyingHost (0.75f);
     auto before = allValues (processor);
 
@@ -194,7 +195,7 @@ TEST_F (PluginState, PartialXmlKeepsUnmentionedValuesAndReplacesRootProperties)
 
 TEST_F (PluginState, RestoreEdgeCases)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     restore (processor, blobFromXml ("<Other><PARAM id=\"FLT_CUTOFF\"/><PARAM id=\"NOT_A_PARAM\" value=\"7.0\"/>"
                                      "<PARAM id=\"LFO_RATE\" value=\"10.0\"/><PARAM id=\"LFO_RATE\" value=\"20.0\"/></Other>"));
@@ -211,7 +212,7 @@ TEST_F (PluginState, RestoreEdgeCases)
 
 TEST_F (PluginState, LengthBeyondTheDataParsesWhatIsThere)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto block = blobFromXml ("<Parameters><PARAM id=\"AMP_DRIVE\" value=\"33.0\"/></Parameters>");
     const juce::uint32 huge = 1u << 30;
     std::memcpy (static_cast<char*> (block.getData()) + 4, &huge, 4);
@@ -222,7 +223,7 @@ TEST_F (PluginState, LengthBeyondTheDataParsesWhatIsThere)
 
 TEST_F (PluginState, RestoredPresetNameBecomesTheCurrentPreset)
 {
-    MyPluginAudioProcessor processor;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
 
     restore (processor, blobFromXml ("<Parameters presetName=\"Bass\"/>"));
@@ -231,7 +232,7 @@ TEST_F (PluginState, RestoredPresetNameBecomesTheCurrentPreset)
     presets.savePreset ("Lead");
     EXPECT_EQ (processor.parameterTree.state.getProperty ("presetName"), juce::var ("Lead"));
 
-    const auto saved = juce::parseXML (PresetManager::presetFile ("Lead"));
+    const auto saved = juce::parseXML (presets.presetFile ("Lead"));
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getStringAttribute ("presetName"), "Lead");
 }

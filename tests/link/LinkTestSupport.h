@@ -23,7 +23,7 @@ private:
     std::atomic<std::int64_t> now { 1000000 };
 };
 
-// A stand-in for the editor that records what the link asks of it.
+// A stand-in for the editor that records what the link tells it.
 class RecordingView final : public LinkView
 {
 public:
@@ -33,36 +33,29 @@ public:
         float value;
     };
 
-    bool controlPanelShowing = true;
-    bool presetBarShowing = true;
-    int sendFlashes = 0, receiveFlashes = 0, presetNameShows = 0;
+    int sendFlashes = 0, receiveFlashes = 0, presetMarks = 0;
     std::vector<Refresh> refreshes;
-    std::vector<std::pair<int, juce::String>> tabNames;
-    juce::StringArray presetEntries { "DefaultPreset", "Bass" };
+    std::vector<int> captionSlots;
 
-    bool isControlPanelShowing() const override { return controlPanelShowing; }
-    bool isPresetBarShowing() const override { return presetBarShowing; }
     void flashSendIcon() override { ++sendFlashes; }
     void flashReceiveIcon() override { ++receiveFlashes; }
     void refreshControl (int row, float value) override { refreshes.push_back ({ row, value }); }
-    void setModulationTabName (int slot, const juce::String& caption) override { tabNames.emplace_back (slot, caption); }
-    juce::String presetListEntry (int index) const override { return presetEntries[index]; }
-    void showCurrentPresetName() override { ++presetNameShows; }
+    void markPresetModified() override { ++presetMarks; }
+    void refreshModulationCaption (int slot) override { captionSlots.push_back (slot); }
 };
 
 // A plug-in instance whose link runs on a manual clock and a manually driven sender, wired to a
-// simulator of its own: every step happens when the test says so.
+// simulator of its own (or the given devices): every step happens when the test says so.
 struct LinkedPlugin
 {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<XerilSimulator> simulator = std::make_shared<XerilSimulator> (*clock);
-    std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor>();
+    std::unique_ptr<MyPluginAudioProcessor> processor;
 
     explicit LinkedPlugin (std::shared_ptr<MidiDeviceLayer> devices = nullptr)
+        : processor (std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup {
+              devices != nullptr ? devices : simulator, clock, true, PresetManager::defaultDirectory() }))
     {
-        processor->midiProcessor = std::make_unique<TMidiProcessor> (
-            *processor,
-            TMidiProcessor::Setup { devices != nullptr ? devices : simulator, clock, LinkOutput::Driver::manual });
     }
 
     ~LinkedPlugin() { processor.reset(); }

@@ -1,6 +1,8 @@
 #include "LinkTestSupport.h"
 
-#include "link/VirtualMidiDevices.h"
+#include "core/ControllerRows.h"
+
+#include "VirtualMidiDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -154,17 +156,10 @@ TEST (ParameterSender, UpdatesTheEditorOnlyWhileOneIsRegistered)
     plugin.link().deliverViewUpdates();
 
     ASSERT_EQ (view.refreshes.size(), 2u);
-    EXPECT_EQ (view.refreshes[0].row, 67);
+    EXPECT_EQ (view.refreshes[0].row, Rows::Vcf::resonance);
     EXPECT_FLOAT_EQ (view.refreshes[0].value, 13.0f);
-    EXPECT_EQ (view.refreshes[1].row, 22);
-
-    // The caption of slot 3, from the current source, modulator and destination.
-    const auto src = Controllers[14].choices[static_cast<int> (plugin.plainValue ("MOD3_SRC"))];
-    const auto ctrl = Controllers[18].choices[static_cast<int> (plugin.plainValue ("MOD3_CTRL"))];
-    ASSERT_EQ (view.tabNames.size(), 1u);
-    EXPECT_EQ (view.tabNames[0].first, 2);
-    EXPECT_EQ (view.tabNames[0].second, src + " & " + ctrl + " \n VCA LEVEL");
-    EXPECT_EQ (plugin.processor->modDestNames[2], "VCA LEVEL");
+    EXPECT_EQ (view.refreshes[1].row, Rows::Mod::destination[2]);
+    EXPECT_EQ (view.captionSlots, std::vector<int> { 2 });
 
     plugin.link().setView (nullptr);
     plugin.setPlain ("FLT_RESONANCE", 14);
@@ -172,45 +167,25 @@ TEST (ParameterSender, UpdatesTheEditorOnlyWhileOneIsRegistered)
     EXPECT_EQ (view.refreshes.size(), 2u);
 }
 
-TEST (ParameterSender, HiddenPanelsGetNoFlashAndNoRefresh)
-{
-    WiredPlugin plugin;
-    RecordingView view;
-    view.controlPanelShowing = false;
-    view.presetBarShowing = false;
-    plugin.link().setView (&view);
-
-    plugin.setPlain ("FLT_AMOUNT", 3);
-    plugin.link().deliverViewUpdates();
-
-    EXPECT_EQ (view.sendFlashes, 0);
-    EXPECT_TRUE (view.refreshes.empty());
-    EXPECT_EQ (view.presetNameShows, 0);
-    EXPECT_EQ (plugin.processor->presetManager->modifiedMarkArmed.load(), 1);
-    plugin.link().setView (nullptr);
-}
-
 TEST (ParameterSender, AChangeMarksThePresetModifiedOnceAndNotWhileDisarmed)
 {
     WiredPlugin plugin;
     RecordingView view;
     plugin.link().setView (&view);
-    auto& presets = *plugin.processor->presetManager;
+    auto& bar = plugin.processor->presetBar;
 
-    presets.modifiedMarkArmed = 0;
+    bar.modifiedMarkArmed = 0;
     plugin.setPlain ("FLT_AMOUNT", 3);
     plugin.link().deliverViewUpdates();
-    EXPECT_EQ (view.presetNameShows, 0);
+    EXPECT_EQ (view.presetMarks, 0);
 
-    presets.modifiedMarkArmed = 1;
-    presets.currentPresetIndex = 1;
+    bar.modifiedMarkArmed = 1;
     plugin.setPlain ("FLT_AMOUNT", 4);
     plugin.setPlain ("FLT_AMOUNT", 5);
     plugin.link().deliverViewUpdates();
 
-    EXPECT_EQ (view.presetNameShows, 1);
-    EXPECT_EQ (presets.currentPresetName, "Bass *");
-    EXPECT_EQ (presets.modifiedMarkArmed.load(), 0);
+    EXPECT_EQ (view.presetMarks, 1);
+    EXPECT_EQ (bar.modifiedMarkArmed.load(), 0);
     plugin.link().setView (nullptr);
 }
 
@@ -302,13 +277,11 @@ TEST (Receiver, AReceivedValueMovesTheControlAndMarksThePresetOnce)
     EXPECT_EQ (view.receiveFlashes, 1);
     EXPECT_EQ (view.sendFlashes, 0);
     ASSERT_EQ (view.refreshes.size(), 2u);
-    EXPECT_EQ (view.refreshes[0].row, 67);
+    EXPECT_EQ (view.refreshes[0].row, Rows::Vcf::resonance);
     EXPECT_FLOAT_EQ (view.refreshes[0].value, 256.0f);
-    EXPECT_EQ (view.refreshes[1].row, 69);
-    EXPECT_EQ (view.presetNameShows, 1);
-    EXPECT_EQ (plugin.processor->presetManager->currentPresetName, "DefaultPreset *");
-    ASSERT_EQ (view.tabNames.size(), 1u);
-    EXPECT_EQ (view.tabNames[0].first, 3);
+    EXPECT_EQ (view.refreshes[1].row, Rows::Vcf::amount);
+    EXPECT_EQ (view.presetMarks, 1);
+    EXPECT_EQ (view.captionSlots, std::vector<int> { 3 });
     EXPECT_TRUE (plugin.sent().empty());
     plugin.link().setView (nullptr);
 }
@@ -325,7 +298,7 @@ TEST (Receiver, ARegisteredEditorThatLeftIsNeverReached)
 
     plugin.link().deliverViewUpdates();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (plugin.processor->presetManager->modifiedMarkArmed.load(), 1);
+    EXPECT_EQ (plugin.processor->presetBar.modifiedMarkArmed.load(), 1);
 }
 
 TEST (Link, AnswersCarryTheInstrumentsVersion)

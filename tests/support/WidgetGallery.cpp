@@ -1,4 +1,4 @@
-#include "ui/WidgetGallery.h"
+#include "WidgetGallery.h"
 
 #include "ui/CustomListBoxComponent.h"
 #include "ui/CustomTabbedComponent.h"

@@ -1,4 +1,4 @@
-#include "link/VirtualMidiDevices.h"
+#include "VirtualMidiDevices.h"
 
 #include <algorithm>
 

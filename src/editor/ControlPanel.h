@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+#include "ui/SVGButton.h"
+#include "ui/StyleSheet.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The strip in which the user connects the plug-in to the instrument: MIDI input, output and
+// channel, the link status, and the send and receive buttons. The ports it opens belong to the
+// hardware link and the choices to the processor, so both outlive the editor.
+class ControlPanel : public juce::Component,
+                     public juce::ComboBox::Listener,
+                     public juce::Timer
+{
+public:
+    explicit ControlPanel (MyPluginAudioProcessor& processor);
+    ~ControlPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void timerCallback() override;
+
+    void updateMidiDevices();
+    void checkLinkStatus();
+
+    // The activity flashes of the send and receive icons (message thread).
+    void flashSend();
+    void flashReceive();
+
+    juce::ComboBox inputBox, outputBox, channelBox;
+    juce::Label linkLabel;
+    juce::TextButton receiveButton, sendButton;
+
+private:
+    std::unique_ptr<juce::Drawable> sendIcon;
+    SVGButtonStyle sendStyle;
+    std::unique_ptr<juce::Drawable> receiveIcon;
+    SVGButtonStyle receiveStyle;
+    MyPluginAudioProcessor& processor;
+    CustomLNF panelLnf;
+    juce::Label inputCaption, outputCaption, channelCaption;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
+};

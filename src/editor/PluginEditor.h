@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+#include "editor/ControlPanel.h"
+#include "editor/FileDialogs.h"
+#include "editor/PresetPanel.h"
+#include "link/LinkView.h"
+#include "ui/StyleSheet.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+// The plug-in's window: a fixed 1000 x 670 with the MIDI port panel and the preset bar along the
+// top, on a radial gradient. It mirrors the hardware link's news as the link's registered view.
+class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::TooltipClient,
+                                     public LinkView
+{
+public:
+    MyPluginAudioProcessorEditor (MyPluginAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs);
+    ~MyPluginAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override;
+
+    void flashSendIcon() override;
+    void flashReceiveIcon() override;
+    void refreshControl (int controllerRow, float plainValue) override;
+    void markPresetModified() override;
+    void refreshModulationCaption (int slot) override;
+
+    static constexpr int width = 1000;
+    static constexpr int height = 670;
+
+    // The editor's look: installed on the editor, so every child without a look of its own draws
+    // with it, and on the processor's tooltip window while the editor exists. Never the
+    // process-wide default, which other instances' editors would then draw with.
+    CustomLNF lnf;
+    PresetPanel presetPanel;
+    ControlPanel controlPanel;
+
+private:
+    // Hands the link's news to the editor at about display rate.
+    class LinkViewUpdates final : public juce::Timer
+    {
+    public:
+        explicit LinkViewUpdates (MyPluginAudioProcessor& p) : processor (p) {}
+        void timerCallback() override;
+
+    private:
+        MyPluginAudioProcessor& processor;
+    };
+
+    MyPluginAudioProcessor& processor;
+    std::array<juce::String, 4> modTabNames;
+    LinkViewUpdates linkViewUpdates { processor };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
+};

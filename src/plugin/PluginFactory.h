@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+
+#include <memory>
+
+class FileDialogs;
+class MyPluginAudioProcessorEditor;
+
+// How the plug-in is put together, for the programs that build instances themselves (tests,
+// tools, benchmarks). A host goes through createPluginFilter and createEditor instead.
+namespace PluginFactory
+{
+    // What an instance that a host creates uses: the system's MIDI devices followed by the
+    // simulator, the system clock, a sender thread, and the user's preset folder.
+    MyPluginAudioProcessor::Setup standardSetup();
+
+    // The processor's editor, registered with its hardware link, asking for files through
+    // these dialogs.
+    std::unique_ptr<MyPluginAudioProcessorEditor> createEditor (MyPluginAudioProcessor&, std::shared_ptr<FileDialogs>);
+}
