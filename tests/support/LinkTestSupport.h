@@ -4,7 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "link/LinkClock.h"
 #include "link/MidiProcessor.h"
-#include "link/XerilSimulator.h"
+#include "TestSimulator.h"
 #include "presets/PresetManager.h"
 
 #include <atomic>
@@ -49,7 +49,7 @@ public:
 struct LinkedPlugin
 {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::shared_ptr<XerilSimulator> simulator = std::make_shared<XerilSimulator> (*clock);
+    std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
     std::unique_ptr<MyPluginAudioProcessor> processor;
 
     explicit LinkedPlugin (std::shared_ptr<MidiDeviceLayer> devices = nullptr)
