@@ -4,10 +4,9 @@
 #include "ui/CustomListBoxComponent.h"
 #include "ui/StyleSheet.h"
 
-#include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 
-#include <iostream>
-#include <map>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -128,67 +127,13 @@ BENCHMARK (BM_PaintList_CustomLNF)->Repetitions (5)->ReportAggregatesOnly (true)
 BENCHMARK (BM_PaintKnob_BaseLook)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (BM_PaintKnob_CustomLNF)->Repetitions (5)->ReportAggregatesOnly (true);
 
-// Keeps the median CPU time per iteration of every benchmark, so the ratios can be printed at the
-// end. Other processes on the machine disturb single runs; the median of five resists that.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                nanosPerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-
-    void printRatios() const
-    {
-        struct Pair
-        {
-            const char* name;
-            const char* custom;
-            const char* base;
-            double target;
-        };
-
-        const Pair pairs[] { { "construct", "BM_Construct_CustomLNF", "BM_Construct_BaseLook", 2.0 },
-                             { "paint 13-row list", "BM_PaintList_CustomLNF", "BM_PaintList_BaseLook", 1.5 },
-                             { "paint knob", "BM_PaintKnob_CustomLNF", "BM_PaintKnob_BaseLook", 1.5 } };
-
-        std::cout << "\nratio custom / base (target)\n";
-
-        for (const auto& pair : pairs)
-        {
-            const auto custom = nanosPerIteration.find (pair.custom);
-            const auto base = nanosPerIteration.find (pair.base);
-
-            if (custom != nanosPerIteration.end() && base != nanosPerIteration.end() && base->second > 0.0)
-            {
-                const auto ratio = custom->second / base->second;
-                std::cout << "  " << pair.name << ": " << juce::String (ratio, 2) << " (at most " << pair.target << ")"
-                          << (ratio <= pair.target ? "" : "  ABOVE TARGET") << "\n";
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> nanosPerIteration;
-};
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios (argc, argv, { { "construct", "BM_Construct_CustomLNF", "BM_Construct_BaseLook", 2.0 },
+                                        { "paint 13-row list", "BM_PaintList_CustomLNF", "BM_PaintList_BaseLook", 1.5 },
+                                        { "paint knob", "BM_PaintKnob_CustomLNF", "BM_PaintKnob_BaseLook", 1.5 } });
 }

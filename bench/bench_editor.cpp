@@ -1,0 +1,62 @@
+// Cost of opening the plug-in's window, measured in the same run against JUCE's generic editor on
+// the same processor: construction, registration with the link, and the first paint into an
+// image of the window's size. After the usual table it prints the ratio.
+#include "RatioReporter.h"
+#include "ScratchHome.h"
+
+#include "editor/FileDialogs.h"
+#include "editor/PluginEditor.h"
+#include "plugin/PluginFactory.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    MyPluginAudioProcessor& sharedProcessor()
+    {
+        static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        return processor;
+    }
+
+    void firstPaint (juce::Component& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (0, 0));
+    }
+
+    void BM_OpenEditor_Generic (benchmark::State& state)
+    {
+        auto& processor = sharedProcessor();
+
+        for (auto _ : state)
+        {
+            juce::GenericAudioProcessorEditor editor (processor);
+            firstPaint (editor);
+        }
+    }
+
+    void BM_OpenEditor_Plugin (benchmark::State& state)
+    {
+        auto& processor = sharedProcessor();
+        const auto dialogs = FileDialogs::native();
+
+        for (auto _ : state)
+        {
+            const auto editor = PluginFactory::createEditor (processor, dialogs);
+            firstPaint (*editor);
+        }
+    }
+
+    BENCHMARK (BM_OpenEditor_Generic)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+    BENCHMARK (BM_OpenEditor_Plugin)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+}
+
+int main (int argc, char** argv)
+{
+    const ScratchHome home ("xeril-bench-home");
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    return runWithRatios (argc, argv, { { "open the editor", "BM_OpenEditor_Plugin", "BM_OpenEditor_Generic", 0.0 } });
+}
