@@ -12,11 +12,8 @@
 
 namespace
 {
-    MyPluginAudioProcessor& sharedProcessor()
-    {
-        static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-        return processor;
-    }
+    // One instance for every iteration, made in main while JUCE is initialised.
+    MyPluginAudioProcessor* processorUnderTest = nullptr;
 
     void firstPaint (juce::Component& editor)
     {
@@ -28,7 +25,7 @@ namespace
 
     void BM_OpenEditor_Generic (benchmark::State& state)
     {
-        auto& processor = sharedProcessor();
+        auto& processor = *processorUnderTest;
 
         for (auto _ : state)
         {
@@ -39,7 +36,7 @@ namespace
 
     void BM_OpenEditor_Plugin (benchmark::State& state)
     {
-        auto& processor = sharedProcessor();
+        auto& processor = *processorUnderTest;
         const auto dialogs = FileDialogs::native();
 
         for (auto _ : state)
@@ -57,6 +54,8 @@ int main (int argc, char** argv)
 {
     const ScratchHome home ("xeril-bench-home");
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    processorUnderTest = &processor;
 
     return runWithRatios (argc, argv, { { "open the editor", "BM_OpenEditor_Plugin", "BM_OpenEditor_Generic", 0.0 } });
 }
