@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     // The built bundle, loaded through JUCE's VST3 hosting as a DAW would load it.
@@ -43,6 +46,132 @@ namespace
 
     std::unique_ptr<juce::VST3PluginFormat> HostedPlugin::format;
     std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> HostedPlugin::types;
+
+    // A host's plug-in window: the plug-in's editor in a desktop window of its own.
+    class HostWindow final : public juce::DocumentWindow
+    {
+    public:
+        explicit HostWindow (juce::AudioPluginInstance& instance)
+            : juce::DocumentWindow (instance.getName(), juce::Colours::black, 0)
+        {
+            editor.reset (instance.createEditorIfNeeded());
+
+            if (editor != nullptr)
+                setContentNonOwned (editor.get(), true);
+
+            setTopLeftPosition (20 + 40 * count++, 20);
+            setVisible (true);
+        }
+
+        ~HostWindow() override
+        {
+            clearContentComponent();
+            editor.reset();
+        }
+
+        // The editor's rectangle on the screen.
+        juce::Rectangle<int> editorArea() const { return editor->getScreenBounds(); }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    private:
+        static inline int count = 0;
+    };
+
+    // What the X server shows, as a user would see it.
+    juce::Image screenshot()
+    {
+        juce::ChildProcess import;
+
+        if (! import.start ("import -window root png:-", juce::ChildProcess::wantStdOut))
+            return {};
+
+        juce::MemoryBlock png;
+        juce::MemoryOutputStream out (png, false);
+
+        for (;;)
+        {
+            char chunk[65536];
+            const auto n = import.readProcessOutput (chunk, sizeof (chunk));
+
+            if (n <= 0)
+                break;
+
+            out.write (chunk, static_cast<size_t> (n));
+        }
+
+        out.flush();
+        return juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+    }
+
+    // Pixels of the link label's "Linked" green inside the editor's area of the screen.
+    int linkedGreenPixels (const juce::Image& screen, juce::Rectangle<int> editorArea)
+    {
+        const juce::Rectangle<int> label (480, 20, 100, 20);
+        const auto area = label + editorArea.getPosition();
+        const juce::Colour green (0xFF7DF00A);
+        auto count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = screen.getPixelAt (x, y);
+                count += std::abs (c.getRed() - green.getRed()) < 40 && std::abs (c.getGreen() - green.getGreen()) < 40
+                      && std::abs (c.getBlue() - green.getBlue()) < 40;
+            }
+
+        return count;
+    }
+
+    // Lets the windows and the plug-ins' timers run until the condition holds or the time is up.
+    bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 250)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+
+            if (condition())
+                return true;
+        }
+
+        return false;
+    }
+
+    // Blocks with notes, as a host's audio thread runs them, until stopped.
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (juce::AudioPluginInstance& instance)
+            : thread ([this, &instance]
+              {
+                  juce::AudioBuffer<float> buffer (2, 256);
+                  juce::MidiBuffer midi;
+
+                  for (int block = 0; ! stop.load(); ++block)
+                  {
+                      midi.clear();
+                      midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 48, 0.5f), 0);
+                      midi.addEvent (juce::MidiMessage::noteOff (1, 36 + block % 48), 128);
+                      instance.processBlock (buffer, midi);
+                      ++blocks;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                  }
+              })
+        {
+        }
+
+        ~AudioThread()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        std::atomic<int> blocks { 0 };
+
+    private:
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
 
     std::vector<std::pair<int, std::vector<juce::uint8>>> eventsOf (const juce::MidiBuffer& midi)
     {
@@ -179,4 +308,64 @@ TEST_F (HostedPlugin, StateRestoresIntoASecondInstance)
     juce::MemoryBlock restored;
     second->getStateInformation (restored);
     EXPECT_EQ (restored, state);
+}
+
+TEST_F (HostedPlugin, EditorOpensInAWindowAndLinksToTheSimulatorWhileAudioRuns)
+{
+    const auto instance = create (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+    AudioThread audio (*instance);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        HostWindow window (*instance);
+        ASSERT_NE (window.editor, nullptr);
+        EXPECT_EQ (window.editor->getWidth(), 1000);
+        EXPECT_EQ (window.editor->getHeight(), 670);
+
+        // The ports open at the panel's first tick and the link shows at the next check; a
+        // reopened editor shows it at once.
+        EXPECT_TRUE (runUntil ([&] { return linkedGreenPixels (screenshot(), window.editorArea()) > 20; }, 5000))
+            << "round " << round;
+    }
+
+    EXPECT_GT (audio.blocks.load(), 0);
+    instance->releaseResources();
+}
+
+TEST_F (HostedPlugin, TwoInstancesWithOpenEditorsAndOneClosed)
+{
+    const auto first = create();
+    const auto second = create();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    auto firstWindow = std::make_unique<HostWindow> (*first);
+    HostWindow secondWindow (*second);
+
+    const auto bothLinked = [&]
+    {
+        const auto screen = screenshot();
+        return linkedGreenPixels (screen, firstWindow->editorArea()) > 20
+            && linkedGreenPixels (screen, secondWindow.editorArea()) > 20;
+    };
+
+    ASSERT_TRUE (runUntil (bothLinked, 5000));
+
+    const auto area = secondWindow.editorArea();
+    const auto before = screenshot().getClippedImage (area);
+    firstWindow.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    const auto after = screenshot().getClippedImage (area);
+
+    // The remaining window draws as before, and is still linked.
+    auto differing = 0;
+
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            differing += before.getPixelAt (x, y) != after.getPixelAt (x, y);
+
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (linkedGreenPixels (screenshot(), secondWindow.editorArea()), 20);
 }

@@ -1,4 +1,5 @@
 #include "ScratchHome.h"
+#include "WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@ int main (int argc, char** argv)
 {
     const ScratchHome home ("xeril-test-home");
     testing::InitGoogleTest (&argc, argv);
+    testing::AddGlobalTestEnvironment (std::make_unique<WindowManagerAtoms>().release());
 
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
