@@ -1,0 +1,121 @@
+#include "ScratchHome.h"
+#include "TestSimulator.h"
+
+#include "core/Params.h"
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "link/MidiProcessor.h"
+#include "plugin/PluginFactory.h"
+#include "presets/PresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+// The editor opened and closed over and over on the message thread while everything else an
+// instance does goes on: an audio thread runs blocks with notes, a host thread automates
+// parameters, and the instrument floods frames into the receiver. Each editor connects through
+// its own port panel and is fed by the link's news. Run under ThreadSanitizer, which ends the
+// program at its first report.
+namespace
+{
+    constexpr int floodFrames = 20000;
+    constexpr int audioBlocks = 3000;
+    constexpr int automationChanges = 20000;
+    constexpr int editorRounds = 150;
+
+    class NoDialogs final : public FileDialogs
+    {
+    public:
+        std::unique_ptr<FileDialog> launch (const Request&, Completion) override { return nullptr; }
+    };
+
+    void flood (TestSimulator& simulator)
+    {
+        std::mt19937 random (3);
+        const auto& entries = SysexMap::entries();
+
+        for (int i = 0; i < floodFrames; ++i)
+            simulator.turnControl (entries[random() % entries.size()].parameterID, static_cast<int> (random() % 1024));
+    }
+
+    void play (MyPluginAudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> audio (2, 128);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < audioBlocks; ++block)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 40, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 40 + block % 40), 64);
+            processor.processBlock (audio, midi);
+        }
+    }
+
+    void automate (MyPluginAudioProcessor& processor)
+    {
+        std::mt19937 random (5);
+        const auto& parameters = processor.getParameters();
+
+        for (int i = 0; i < automationChanges; ++i)
+            parameters[static_cast<int> (random() % static_cast<unsigned> (parameters.size()))]
+                ->setValueNotifyingHost (static_cast<float> (random() % 1000) / 999.0f);
+    }
+}
+
+int main()
+{
+    const ScratchHome home ("xeril-editor-stress");
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    const auto clock = std::make_shared<SystemLinkClock>();
+    const auto simulator = std::make_shared<TestSimulator> (*clock);
+    auto processor = std::make_unique<MyPluginAudioProcessor> (
+        MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
+    const auto dialogs = std::make_shared<NoDialogs>();
+
+    std::atomic<int> finished { 0 };
+    std::thread instrument ([&] { flood (*simulator); ++finished; });
+    std::thread audio ([&] { play (*processor); ++finished; });
+    std::thread host ([&] { automate (*processor); ++finished; });
+
+    auto rounds = 0;
+
+    for (; rounds < editorRounds || finished.load() < 3; ++rounds)
+    {
+        auto editor = PluginFactory::createEditor (*processor, dialogs);
+
+        // The port panel's ticks: the first opens the simulator's ports, the later ones check
+        // the link; between them the link's news and the received frames are delivered.
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            editor->controlPanel.timerCallback();
+            messageManager->runDispatchLoopUntil (2);
+            processor->midiProcessor->deliverViewUpdates();
+        }
+
+        if (rounds % 10 == 0)
+        {
+            editor->controlPanel.sendButton.triggerClick();
+            editor->controlPanel.receiveButton.triggerClick();
+            messageManager->runDispatchLoopUntil (2);
+        }
+    }
+
+    instrument.join();
+    audio.join();
+    host.join();
+    simulator->waitUntilDelivered();
+    processor->midiProcessor->applyReceivedFrames();
+    processor.reset();
+
+    std::printf ("editor stress: %d editors opened and closed during %d frames, %d audio blocks and %d automation "
+                 "changes; no report\n",
+                 rounds, floodFrames, audioBlocks, automationChanges);
+    return 0;
+}
