@@ -4,7 +4,6 @@
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
-#include "link/XerilSimulator.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,9 @@
+#include "TestSimulator.h"
+
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
-#include "link/XerilSimulator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,7 +34,7 @@ namespace
         int updates = 0;
     };
 
-    void flood (XerilSimulator& simulator)
+    void flood (TestSimulator& simulator)
     {
         std::mt19937 random (3);
         const auto& entries = SysexMap::entries();
@@ -81,7 +82,7 @@ int main()
     auto* messageManager = juce::MessageManager::getInstance();
 
     const auto clock = std::make_shared<SystemLinkClock>();
-    const auto simulator = std::make_shared<XerilSimulator> (*clock);
+    const auto simulator = std::make_shared<TestSimulator> (*clock);
     auto processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
     processor->midiProcessor = std::make_unique<TMidiProcessor> (
         *processor, TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });

@@ -6,7 +6,6 @@
 
 std::shared_ptr<MidiDeviceLayer> standardMidiDevices()
 {
-    static const SystemLinkClock clock;
     static std::mutex lock;
     static std::weak_ptr<MidiDeviceLayer> shared;
 
@@ -16,7 +15,7 @@ std::shared_ptr<MidiDeviceLayer> standardMidiDevices()
         return existing;
 
     auto devices = std::make_shared<CombinedMidiDevices> (std::make_shared<SystemMidiDevices>(),
-                                                          std::make_shared<XerilSimulator> (clock));
+                                                          std::make_shared<XerilSimulator>());
     shared = devices;
     return devices;
 }

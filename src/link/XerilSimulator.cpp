@@ -9,17 +9,6 @@ const juce::String XerilSimulator::deviceIdentifier { "xeril-simulator" };
 
 namespace
 {
-    int entryOf (const juce::String& parameterID) noexcept
-    {
-        const auto& entries = SysexMap::entries();
-
-        for (int i = 0; i < SysexMap::numEntries; ++i)
-            if (parameterID == entries[static_cast<size_t> (i)].parameterID)
-                return i;
-
-        return -1;
-    }
-
     juce::MidiMessage toMessage (const TSysexFrame& frame)
     {
         const auto bytes = frame.toBytes();
@@ -73,7 +62,7 @@ private:
     XerilSimulator& simulator;
 };
 
-XerilSimulator::XerilSimulator (const LinkClock& clockToUse) : clock (clockToUse)
+XerilSimulator::XerilSimulator()
 {
     PrepareControllers();
 
@@ -114,77 +103,39 @@ std::unique_ptr<MidiOutputPort> XerilSimulator::openOutput (const juce::String& 
     return identifier == deviceIdentifier ? std::make_unique<OutputPort> (*this) : nullptr;
 }
 
-void XerilSimulator::setDinCable (bool enabled, int bufferBytes)
-{
-    const std::lock_guard<std::mutex> guard (receiveLock);
-    dinCable = enabled;
-    cableBufferBytes = bufferBytes;
-    cableLevel = 0.0;
-    cableTime = clock.nowMicros();
-}
+bool XerilSimulator::reachesInstrument (const juce::MidiMessage&) { return true; }
 
-int XerilSimulator::droppedBytes() const
-{
-    const std::lock_guard<std::mutex> guard (receiveLock);
-    return dropped;
-}
+void XerilSimulator::messageIgnored (const juce::MidiMessage&) {}
 
-bool XerilSimulator::passesCable (int numBytes, std::int64_t now)
-{
-    if (! dinCable)
-        return true;
+std::optional<std::uint16_t> XerilSimulator::answerToLinkRequest() { return version.toWord(); }
 
-    const auto drained = static_cast<double> (now - cableTime) * 3125.0 / 1.0e6;
-    cableLevel = std::max (0.0, cableLevel - drained);
-    cableTime = now;
+int XerilSimulator::wireValue (int entry) const noexcept { return values[static_cast<size_t> (entry)].load(); }
 
-    if (cableLevel + numBytes > cableBufferBytes + 1.0e-9)
-    {
-        dropped += numBytes;
-        return false;
-    }
-
-    cableLevel += numBytes;
-    return true;
-}
+void XerilSimulator::setWireValue (int entry, int value) noexcept { values[static_cast<size_t> (entry)] = value; }
 
 void XerilSimulator::receive (const juce::MidiMessage& message)
 {
     std::optional<TSysexFrame> frame;
 
     {
-        const std::lock_guard<std::mutex> guard (receiveLock);
-        const auto now = clock.nowMicros();
-        const auto size = message.getRawDataSize();
-        arrivalLog.push_back ({ now, size });
+        const std::lock_guard<std::mutex> guard (readLock);
 
-        if (! passesCable (size, now))
+        if (! reachesInstrument (message))
             return;
 
-        frame = TSysexFrame::parse (message.getRawData(), size);
+        frame = TSysexFrame::parse (message.getRawData(), message.getRawDataSize());
 
         if (! frame.has_value())
         {
-            const auto* data = message.getRawData();
-
-            if (size >= 2 && data[0] == 0xF0 && data[1] == TSysexFrame::manufacturer)
-                ++malformedFrames;
-
-            others.push_back (message);
+            messageIgnored (message);
             return;
         }
 
         if (frame->address == TSysexFrame::linkAddress)
         {
-            ++linkRequests;
+            if (const auto word = answerToLinkRequest())
+                send (toMessage ({ TSysexFrame::linkAddress, 0, *word }));
 
-            if (! answering.load())
-                return;
-
-            if (answerEveryOther.load() && (linkAnswersSkipped++ % 2) == 1)
-                return;
-
-            send (toMessage ({ TSysexFrame::linkAddress, 0, versionWord.load() }));
             return;
         }
     }
@@ -220,43 +171,6 @@ void XerilSimulator::sendDump()
         const auto& entry = entries[static_cast<size_t> (i)];
         send (toMessage ({ entry.address, entry.type, static_cast<std::uint16_t> (values[static_cast<size_t> (i)].load()) }));
     }
-}
-
-void XerilSimulator::turnControl (const juce::String& parameterID, int wireValue)
-{
-    const auto i = entryOf (parameterID);
-
-    if (i < 0)
-        return;
-
-    const auto& entry = SysexMap::entries()[static_cast<size_t> (i)];
-    values[static_cast<size_t> (i)] = wireValue;
-    send (toMessage ({ entry.address, entry.type, static_cast<std::uint16_t> (wireValue) }));
-}
-
-void XerilSimulator::select (std::uint8_t address, std::uint8_t type, std::uint16_t value)
-{
-    send (toMessage ({ address, type, value }));
-}
-
-void XerilSimulator::sendRaw (const juce::MidiMessage& message) { send (message); }
-
-int XerilSimulator::valueOf (const juce::String& parameterID) const
-{
-    const auto i = entryOf (parameterID);
-    return i < 0 ? -1 : values[static_cast<size_t> (i)].load();
-}
-
-std::vector<juce::MidiMessage> XerilSimulator::otherMessagesReceived() const
-{
-    const std::lock_guard<std::mutex> guard (receiveLock);
-    return others;
-}
-
-std::vector<XerilSimulator::Arrival> XerilSimulator::arrivals() const
-{
-    const std::lock_guard<std::mutex> guard (receiveLock);
-    return arrivalLog;
 }
 
 void XerilSimulator::send (const juce::MidiMessage& message)

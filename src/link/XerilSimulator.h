@@ -1,6 +1,5 @@
 #pragma once
 
-#include "link/LinkClock.h"
 #include "link/MidiDevices.h"
 #include "link/SysexFrame.h"
 #include "link/SysexMap.h"
@@ -8,93 +7,84 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
-// A model of the XERIL instrument behind the device layer: one input and one output named
-// "XERIL Simulator". It holds a wire value for every parameter of the address map, starting at
-// the catalogue defaults, applies every parameter frame it receives, answers link and dump
-// requests, and sends what its front panel does. What it sends is delivered on a thread of its
-// own, in order, as a real MIDI input delivers. With the DIN cable switched on, bytes reach it at
-// 3125 bytes a second through a small buffer, and a message that would overflow it is lost, as
-// behind a USB-to-DIN interface.
-class XerilSimulator final : public MidiDeviceLayer
+// A model of the XERIL instrument behind the device layer, for users without the hardware: one
+// input and one output named "XERIL Simulator". It holds a wire value for every parameter of the
+// address map, starting at the catalogue defaults, applies every parameter frame it receives, and
+// answers link requests with its version word and dump requests with one frame per parameter.
+// What it sends is delivered on a thread of its own, in order, as a real MIDI input delivers.
+//
+// Its protected members let a subclass put a connection in front of the instrument, watch what
+// it reads, choose its link answers and play its part; the instrument itself needs none of that.
+class XerilSimulator : public MidiDeviceLayer
 {
 public:
     static const juce::String deviceName;
     static const juce::String deviceIdentifier;
 
-    explicit XerilSimulator (const LinkClock& clock);
+    XerilSimulator();
     ~XerilSimulator() override;
 
-    // Device layer.
     juce::Array<MidiPortInfo> inputs() const override;
     juce::Array<MidiPortInfo> outputs() const override;
     std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback& callback) override;
     std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
 
-    // What arrives through an open output port.
-    void receive (const juce::MidiMessage& message);
+protected:
+    // The version the instrument reports: its first hardware and software release.
+    static constexpr XerilVersion version { 1, 1, 1, 1 };
 
-    // The cable between the plug-in and the instrument.
-    void setDinCable (bool enabled, int bufferBytes = 32);
-    int droppedBytes() const;
+    // The three reading hooks below are called on the thread writing to an open output port,
+    // under readLock: the instrument reads one message at a time, whichever output it came
+    // through. They may send, but must not wait for deliveries (an input callback may be
+    // writing, and so waiting for readLock).
 
-    // Front panel and behaviour.
-    void turnControl (const juce::String& parameterID, int wireValue);
-    void select (std::uint8_t address, std::uint8_t type, std::uint16_t value);
-    void sendRaw (const juce::MidiMessage& message);
-    void setAnswering (bool shouldAnswer) noexcept { answering = shouldAnswer; }
-    void setAnswerEveryOther (bool shouldSkip) noexcept { answerEveryOther = shouldSkip; }
-    void setVersion (std::uint16_t word) noexcept { versionWord = word; }
+    // Called for every message written to an output port, before the instrument reads it;
+    // returning false loses the message on the way. The built-in instrument is reached directly,
+    // so everything passes.
+    virtual bool reachesInstrument (const juce::MidiMessage& message);
 
-    // Read-back.
-    int valueOf (const juce::String& parameterID) const;
-    int linkRequestsReceived() const noexcept { return linkRequests.load(); }
-    int malformedFramesReceived() const noexcept { return malformedFrames.load(); }
+    // Called for every message that reached the instrument and is not one of its frames: notes,
+    // other makers' SysEx, a damaged frame. The instrument has no use for them.
+    virtual void messageIgnored (const juce::MidiMessage& message);
 
-    // Every message that reached the instrument and is not one of its frames (notes, other SysEx).
-    std::vector<juce::MidiMessage> otherMessagesReceived() const;
+    // Called once for every link request that reached the instrument: the version word to answer
+    // with, or nothing to leave the request unanswered. The instrument always answers with its
+    // version.
+    virtual std::optional<std::uint16_t> answerToLinkRequest();
 
-    struct Arrival
-    {
-        std::int64_t time;
-        int bytes;
-    };
+    // The wire value held for an entry of the address map (an index into SysexMap::entries()),
+    // read and written from any thread.
+    int wireValue (int entry) const noexcept;
+    void setWireValue (int entry, int value) noexcept;
 
-    // When and how large every message that came through the port was, dropped ones included.
-    std::vector<Arrival> arrivals() const;
+    // Queues a message for the open inputs, after everything queued before; from any thread.
+    void send (const juce::MidiMessage& message);
 
-    // Blocks until everything the instrument has sent so far has been delivered.
+    // Blocks until everything queued so far has been delivered (or the instrument is going);
+    // from any thread but the delivery thread, and not from a reading hook.
     void waitUntilDelivered();
 
 private:
     class InputPort;
     class OutputPort;
 
-    void send (const juce::MidiMessage& message);
+    void receive (const juce::MidiMessage& message);
     void apply (const TSysexFrame& frame);
     void sendDump();
-    bool passesCable (int numBytes, std::int64_t now);
     void deliverLoop();
 
-    const LinkClock& clock;
-
     std::array<std::atomic<int>, SysexMap::numEntries> values {};
-    std::atomic<bool> answering { true }, answerEveryOther { false };
-    std::atomic<std::uint16_t> versionWord { XerilVersion { 1, 1, 1, 1 }.toWord() };
-    std::atomic<int> linkRequests { 0 }, malformedFrames { 0 };
 
-    mutable std::mutex receiveLock;
-    bool dinCable = false;
-    int cableBufferBytes = 32, dropped = 0;
-    double cableLevel = 0.0;
-    std::int64_t cableTime = 0;
-    int linkAnswersSkipped = 0;
-    std::vector<juce::MidiMessage> others;
-    std::vector<Arrival> arrivalLog;
+    // Messages from several output ports (two plug-in instances share the instrument) are read
+    // one at a time, as through the instrument's single MIDI in.
+    std::mutex readLock;
 
     std::mutex outboxLock;
     std::condition_variable outboxChanged;

@@ -496,9 +496,7 @@ TEST (Devices, TheSimulatorIsListedAfterTheSystemsDevices)
     const auto system = std::make_shared<VirtualMidiDevices>();
     system->addInput ("USB MIDI", "usb-in");
     system->addOutput ("USB MIDI", "usb-out");
-    const ManualClock clock;
-    const auto simulator = std::make_shared<XerilSimulator> (clock);
-    CombinedMidiDevices devices (system, simulator);
+    CombinedMidiDevices devices (system, std::make_shared<XerilSimulator>());
 
     EXPECT_EQ (devices.inputs(), (juce::Array<MidiPortInfo> { MidiPortInfo { "USB MIDI", "usb-in" }, MidiPortInfo { "XERIL Simulator", "xeril-simulator" } }));
     EXPECT_EQ (devices.outputs(), (juce::Array<MidiPortInfo> { MidiPortInfo { "USB MIDI", "usb-out" }, MidiPortInfo { "XERIL Simulator", "xeril-simulator" } }));
