@@ -116,6 +116,7 @@ int main()
         processor->parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (static_cast<float> (round % 100) / 99.0f);
 
         messageManager->runDispatchLoopUntil (2);
+        link.deliverViewUpdates();
     }
 
     instrument.join();

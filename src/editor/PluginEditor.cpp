@@ -12,7 +12,7 @@ namespace
 
 void MyPluginAudioProcessorEditor::LinkViewUpdates::timerCallback()
 {
-    processor.midiProcessor->deliverViewUpdates();
+    owner.midiProcessor->deliverViewUpdates();
 }
 
 MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcessor& p, std::shared_ptr<FileDialogs> dialogs)

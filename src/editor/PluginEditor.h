@@ -47,11 +47,11 @@ private:
     class LinkViewUpdates final : public juce::Timer
     {
     public:
-        explicit LinkViewUpdates (MyPluginAudioProcessor& p) : processor (p) {}
+        explicit LinkViewUpdates (MyPluginAudioProcessor& p) : owner (p) {}
         void timerCallback() override;
 
     private:
-        MyPluginAudioProcessor& processor;
+        MyPluginAudioProcessor& owner;
     };
 
     MyPluginAudioProcessor& processor;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The time base of the link's pacing and of the simulator's cable, in microseconds. Tests drive a
-// manual clock instead of sleeping.
+// The time base of the link's pacing, in microseconds. Tests drive a manual clock instead of
+// sleeping.
 class LinkClock
 {
 public:
