@@ -19,13 +19,13 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     : juce::AudioProcessorEditor (p),
       presetPanel (*p.presetManager, p.presetBar, std::move (dialogs)),
       controlPanel (p),
-      processor (p)
+      pluginProcessor (p)
 {
     setLookAndFeel (&lnf);
-    processor.tooltipWindow.setLookAndFeel (&lnf);
+    pluginProcessor.tooltipWindow.setLookAndFeel (&lnf);
 
     for (int slot = 0; slot < Rows::Mod::numSlots; ++slot)
-        modTabNames[static_cast<size_t> (slot)] = ModulationCaptions::update (processor, slot);
+        modTabNames[static_cast<size_t> (slot)] = ModulationCaptions::update (pluginProcessor, slot);
 
     addAndMakeVisible (presetPanel);
     addAndMakeVisible (controlPanel);
@@ -36,10 +36,10 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
 
 MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
 {
-    processor.midiProcessor->setView (nullptr);
+    pluginProcessor.midiProcessor->setView (nullptr);
     linkViewUpdates.stopTimer();
 
-    processor.tooltipWindow.setLookAndFeel (nullptr);
+    pluginProcessor.tooltipWindow.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 
@@ -79,5 +79,5 @@ void MyPluginAudioProcessorEditor::markPresetModified() { presetPanel.markPreset
 
 void MyPluginAudioProcessorEditor::refreshModulationCaption (int slot)
 {
-    modTabNames[static_cast<size_t> (slot)] = ModulationCaptions::update (processor, slot);
+    modTabNames[static_cast<size_t> (slot)] = ModulationCaptions::update (pluginProcessor, slot);
 }

@@ -54,9 +54,10 @@ private:
         MyPluginAudioProcessor& owner;
     };
 
-    MyPluginAudioProcessor& processor;
+    // The base class already names the processor "processor", as a plain juce::AudioProcessor.
+    MyPluginAudioProcessor& pluginProcessor;
     std::array<juce::String, 4> modTabNames;
-    LinkViewUpdates linkViewUpdates { processor };
+    LinkViewUpdates linkViewUpdates { pluginProcessor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
 };
