@@ -1,14 +1,379 @@
 #include "editor/ControlPanel.h"
 
-ControlPanel::ControlPanel (MyPluginAudioProcessor& p) : processor (p) {}
+#include "link/MidiProcessor.h"
+#include "link/SysexFrame.h"
+#include "ui/Icons.h"
 
-ControlPanel::~ControlPanel() { stopTimer(); }
+#include <algorithm>
+
+namespace
+{
+    constexpr int firstTickMs = 1000;
+    constexpr int checkIntervalMs = 300;
+
+    const juce::String unlinkedText { "Unlinked" };
+
+    // ALSA's "Midi Through" ports echo everything back: a link request would come back as an
+    // answer and fake an instrument that is not there.
+    bool isLoopBack (const MidiPortInfo& device) { return device.name.containsIgnoreCase ("Midi Through"); }
+
+    template <typename Predicate>
+    int indexWhere (const juce::Array<MidiPortInfo>& devices, Predicate predicate)
+    {
+        const auto found = std::find_if (devices.begin(), devices.end(), predicate);
+        return found == devices.end() ? -1 : static_cast<int> (found - devices.begin());
+    }
+
+    int indexOfName (const juce::Array<MidiPortInfo>& devices, const juce::String& name)
+    {
+        if (name.isEmpty())
+            return -1;
+
+        return indexWhere (devices, [&] (const MidiPortInfo& d) { return d.name == name; });
+    }
+
+    int indexOfIdentifier (const juce::Array<MidiPortInfo>& devices, const juce::String& identifier)
+    {
+        return indexWhere (devices, [&] (const MidiPortInfo& d) { return d.identifier == identifier; });
+    }
+
+    void setUpDeviceBox (juce::ComboBox& box, const juce::String& title, const juce::String& textWhenEmpty)
+    {
+        box.setTitle (title);
+        box.setTextWhenNoChoicesAvailable (textWhenEmpty);
+    }
+}
+
+// One direction of the link as the panel handles it: its box and the devices the box lists, the
+// user's choice kept in the processor, what the link remembers of the device list, and the
+// link's port of that direction.
+class ControlPanel::Direction
+{
+public:
+    enum class Kind
+    {
+        input,
+        output
+    };
+
+    Direction (Kind k, TMidiProcessor& l, juce::ComboBox& b, juce::Array<MidiPortInfo>& i, juce::String& name, int& id)
+        : kind (k),
+          link (l),
+          seen (k == Kind::input ? l.seenInputs : l.seenOutputs),
+          box (b),
+          items (i),
+          chosenName (name),
+          chosenId (id)
+    {
+    }
+
+    // Lists the devices as they are now and shows the choice; opens and closes nothing.
+    void list()
+    {
+        fill (available());
+        show();
+    }
+
+    // A list that differs from the one seen last refills the box and opens the chosen device,
+    // wherever it now is; a chosen device that is gone leaves the direction closed, so that
+    // nothing meant for it reaches another device. An unchanged list touches nothing.
+    void refresh()
+    {
+        const auto devices = available();
+
+        if (devices == seen.devices)
+            return;
+
+        seen.devices = devices;
+        fill (devices);
+
+        if (chosenName.isEmpty())
+            chooseAutomatically();
+
+        const auto index = indexToOpen();
+        chosenId = index + 1;
+
+        if (index < 0)
+            close();
+        else if (! isOpenOn (items.getReference (index)))
+            open (items.getReference (index));
+
+        show();
+    }
+
+    // The user picked an item: its device becomes the choice and opens at once.
+    void choose (int itemId)
+    {
+        if (! juce::isPositiveAndBelow (itemId - 1, items.size()))
+            return;
+
+        const auto device = items[itemId - 1];
+        chosenName = device.name;
+        chosenId = itemId;
+
+        if (! isOpenOn (device))
+            open (device);
+
+        show();
+    }
+
+private:
+    juce::Array<MidiPortInfo> available() const
+    {
+        return kind == Kind::input ? link.devices().inputs() : link.devices().outputs();
+    }
+
+    void fill (const juce::Array<MidiPortInfo>& devices)
+    {
+        items = devices;
+        box.clear (juce::dontSendNotification);
+
+        for (int i = 0; i < items.size(); ++i)
+            box.addItem (items.getReference (i).name, i + 1);
+    }
+
+    // Only when nothing was ever chosen in this direction; the choice then stays, as if the user
+    // had made it.
+    void chooseAutomatically()
+    {
+        const auto index = indexWhere (items, [] (const MidiPortInfo& d) { return ! isLoopBack (d); });
+
+        if (index >= 0)
+            chosenName = items.getReference (index).name;
+    }
+
+    bool isOpen() const
+    {
+        const auto portOpen = kind == Kind::input ? link.hasInput() : link.hasOutput();
+        return portOpen && seen.openIdentifier.isNotEmpty();
+    }
+
+    bool isOpenOn (const MidiPortInfo& device) const { return isOpen() && seen.openIdentifier == device.identifier; }
+
+    // Where the open port's device is listed, if it is the chosen one.
+    int indexOfOpen() const
+    {
+        if (! isOpen())
+            return -1;
+
+        const auto index = indexOfIdentifier (items, seen.openIdentifier);
+        return index >= 0 && items.getReference (index).name == chosenName ? index : -1;
+    }
+
+    // The open device stays open among others of the same name; otherwise the first of the name.
+    int indexToOpen() const
+    {
+        const auto openIndex = indexOfOpen();
+        return openIndex >= 0 ? openIndex : indexOfName (items, chosenName);
+    }
+
+    void open (const MidiPortInfo& device)
+    {
+        const auto opened = kind == Kind::input ? link.openInput (device.identifier) : link.openOutput (device.identifier);
+        seen.openIdentifier = opened ? device.identifier : juce::String();
+    }
+
+    void close()
+    {
+        if (kind == Kind::input)
+            link.closeInput();
+        else
+            link.closeOutput();
+
+        seen.openIdentifier = {};
+    }
+
+    // The box names a device only while that device's port is open; otherwise it selects nothing
+    // and says why the chosen device is not open.
+    void show()
+    {
+        const auto openIndex = indexOfOpen();
+
+        if (openIndex >= 0)
+        {
+            box.setSelectedId (openIndex + 1, juce::dontSendNotification);
+            box.setTextWhenNothingSelected ({});
+            return;
+        }
+
+        box.setSelectedId (0, juce::dontSendNotification);
+
+        if (chosenName.isEmpty())
+            box.setTextWhenNothingSelected ({});
+        else
+            box.setTextWhenNothingSelected (chosenName + (indexOfName (items, chosenName) >= 0 ? " (unavailable)" : " (missing)"));
+    }
+
+    const Kind kind;
+    TMidiProcessor& link;
+    TMidiProcessor::SeenDevices& seen;
+    juce::ComboBox& box;
+    juce::Array<MidiPortInfo>& items;
+    juce::String& chosenName;
+    int& chosenId;
+};
+
+ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
+    : sendIcon (createIcon (IconId::midiSend)),
+      receiveIcon (createIcon (IconId::midiReceive)),
+      processor (p)
+{
+    sendStyle.icon = sendIcon.get();
+    receiveStyle.icon = receiveIcon.get();
+
+    outputCaption.setText ("Midi Output:", juce::dontSendNotification);
+    inputCaption.setText ("Midi Input:", juce::dontSendNotification);
+    channelCaption.setText ("Channel:", juce::dontSendNotification);
+
+    setUpDeviceBox (outputBox, "MIDI output", "No MIDI Outputs Enabled");
+    outputDirection().list();
+    setUpDeviceBox (inputBox, "MIDI input", "No MIDI Inputs Enabled");
+    inputDirection().list();
+
+    channelBox.setTitle ("MIDI channel");
+
+    for (int channel = 1; channel <= 16; ++channel)
+        channelBox.addItem (juce::String (channel), channel);
+
+    channelBox.setSelectedId (processor.midiChannel, juce::dontSendNotification);
+
+    for (auto* box : { &outputBox, &inputBox, &channelBox })
+    {
+        box->setWantsKeyboardFocus (false);
+        box->setMouseClickGrabsKeyboardFocus (false);
+        box->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        box->addListener (this);
+    }
+
+    receiveStyle.attachTo (receiveButton, iconActionTitle (IconId::midiReceive));
+    receiveButton.onClick = [this] { processor.midiProcessor->sendDumpRequest(); };
+    sendStyle.attachTo (sendButton, iconActionTitle (IconId::midiSend));
+    sendButton.onClick = [this] { sendAllParameters(); };
+
+    for (auto* button : { &receiveButton, &sendButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    showLinkState (processor.linked);
+
+    for (auto* child : std::initializer_list<juce::Component*> { &outputCaption, &outputBox, &inputCaption, &inputBox,
+                                                                 &channelCaption, &channelBox, &linkLabel,
+                                                                 &receiveButton, &sendButton })
+        addAndMakeVisible (child);
+
+    startTimer (firstTickMs);
+}
+
+ControlPanel::~ControlPanel()
+{
+    stopTimer();
+    sendButton.onClick = nullptr;
+    receiveButton.onClick = nullptr;
+
+    for (auto* box : { &inputBox, &outputBox, &channelBox })
+        box->removeListener (this);
+
+    sendButton.setLookAndFeel (nullptr);
+    receiveButton.setLookAndFeel (nullptr);
+}
+
+ControlPanel::Direction ControlPanel::inputDirection()
+{
+    return { Direction::Kind::input, *processor.midiProcessor, inputBox, inputItems, processor.midiInputName, processor.midiInputId };
+}
+
+ControlPanel::Direction ControlPanel::outputDirection()
+{
+    return { Direction::Kind::output, *processor.midiProcessor, outputBox, outputItems, processor.midiOutputName, processor.midiOutputId };
+}
 
 void ControlPanel::paint (juce::Graphics&) {}
-void ControlPanel::resized() {}
-void ControlPanel::comboBoxChanged (juce::ComboBox*) {}
-void ControlPanel::timerCallback() {}
-void ControlPanel::updateMidiDevices() {}
-void ControlPanel::checkLinkStatus() {}
-void ControlPanel::flashSend() {}
-void ControlPanel::flashReceive() {}
+
+void ControlPanel::resized()
+{
+    inputCaption.setBounds (20, 0, 55, 20);
+    inputBox.setBounds (75, 0, 100, 20);
+    outputCaption.setBounds (190, 0, 60, 20);
+    outputBox.setBounds (250, 0, 100, 20);
+    channelCaption.setBounds (370, 0, 50, 20);
+    channelBox.setBounds (420, 0, 50, 20);
+    linkLabel.setBounds (480, 0, 100, 20);
+    sendButton.setBounds (590, 0, 25, 20);
+    receiveButton.setBounds (615, 0, 40, 20);
+}
+
+void ControlPanel::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &channelBox)
+        processor.midiChannel = channelBox.getSelectedId();
+    else if (box == &inputBox)
+        inputDirection().choose (inputBox.getSelectedId());
+    else if (box == &outputBox)
+        outputDirection().choose (outputBox.getSelectedId());
+}
+
+void ControlPanel::timerCallback()
+{
+    updateMidiDevices();
+    checkLinkStatus();
+}
+
+void ControlPanel::updateMidiDevices()
+{
+    inputDirection().refresh();
+    outputDirection().refresh();
+}
+
+void ControlPanel::checkLinkStatus()
+{
+    startTimer (checkIntervalMs);
+
+    // Taken before the next request goes out: the instrument answers on its own thread, possibly
+    // before this function returns, and that answer belongs to the next check.
+    const auto answered = processor.linkAnswered.exchange (false);
+
+    if (judgesAnswers)
+        showLinkState (answered);
+
+    judgesAnswers = true;
+    processor.midiProcessor->sendLinkRequest();
+}
+
+void ControlPanel::showLinkState (bool isLinked)
+{
+    const auto text = isLinked ? "Linked (" + XerilVersion::fromWord (processor.hardwareVersion.load()).toText() + ")"
+                               : unlinkedText;
+
+    if (linkLabel.getText() == text)
+        return;
+
+    processor.linked = isLinked;
+    linkLabel.setColour (juce::Label::textColourId, isLinked ? panelLnf.linkedColour : panelLnf.unlinkedColour);
+    linkLabel.setText (text, juce::dontSendNotification);
+
+    for (auto* button : { &sendButton, &receiveButton })
+    {
+        button->setEnabled (isLinked);
+        button->setToggleState (isLinked, juce::dontSendNotification);
+        button->setMouseCursor (isLinked ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    }
+}
+
+void ControlPanel::sendAllParameters()
+{
+    auto& tree = processor.parameterTree;
+
+    for (const auto& child : tree.state)
+    {
+        const auto id = child.getProperty ("id").toString();
+
+        if (const auto* value = tree.getRawParameterValue (id))
+            processor.midiProcessor->parameterChanged (id, value->load());
+    }
+}
+
+void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf.accentColour); }
+
+void ControlPanel::flashReceive() { receiveStyle.flash (receiveButton, panelLnf.accentColour); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "link/MidiDevices.h"
 #include "ui/SVGButton.h"
 #include "ui/StyleSheet.h"
 
@@ -43,6 +44,18 @@ private:
     MyPluginAudioProcessor& processor;
     CustomLNF panelLnf;
     juce::Label inputCaption, outputCaption, channelCaption;
+
+    // The devices that the input and output boxes list, item ID i + 1 for position i.
+    juce::Array<MidiPortInfo> inputItems, outputItems;
+
+    // A check judges the answer to the previous check's request, so the first one only asks.
+    bool judgesAnswers = false;
+
+    class Direction;
+    Direction inputDirection();
+    Direction outputDirection();
+    void showLinkState (bool isLinked);
+    void sendAllParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
 };

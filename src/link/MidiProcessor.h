@@ -81,9 +81,16 @@ public:
 
     LinkOutput& sender() noexcept { return output; }
 
-    // Device counts seen by the control panel's last refresh.
-    int inputDeviceCount = 0;
-    int outputDeviceCount = 0;
+    // What the control panel last saw of a device list, and which of its devices it opened. Kept
+    // with the ports, so that a reopened editor neither reopens nor refreshes anything while the
+    // lists stay the same. Message thread.
+    struct SeenDevices
+    {
+        juce::Array<MidiPortInfo> devices;
+        juce::String openIdentifier;
+    };
+
+    SeenDevices seenInputs, seenOutputs;
 
 private:
     class ParameterTap;

@@ -1,6 +1,7 @@
 #include "VirtualMidiDevices.h"
 
 #include <algorithm>
+#include <set>
 
 struct VirtualMidiDevices::State
 {
@@ -17,6 +18,9 @@ struct VirtualMidiDevices::State
     juce::Array<MidiPortInfo> inputs, outputs;
     std::map<juce::String, std::vector<juce::MidiMessage>> recordings;
     std::vector<std::shared_ptr<Listener>> listeners;
+    std::set<juce::String> unopenable;
+    std::map<juce::String, juce::String> loopBacks;
+    std::map<juce::String, int> openAttempts;
 };
 
 namespace
@@ -26,6 +30,26 @@ namespace
     bool lists (const juce::Array<MidiPortInfo>& ports, const juce::String& identifier)
     {
         return std::any_of (ports.begin(), ports.end(), [&] (const MidiPortInfo& p) { return p.identifier == identifier; });
+    }
+
+    void deliverTo (State& state, const juce::String& identifier, const juce::MidiMessage& message)
+    {
+        const std::lock_guard<std::recursive_mutex> guard (state.lock);
+
+        if (! lists (state.inputs, identifier))
+            return;
+
+        const auto listeners = state.listeners;
+
+        for (const auto& listener : listeners)
+            if (listener->identifier == identifier && listener->started)
+                listener->callback->handleIncomingMidiMessage (nullptr, message);
+    }
+
+    bool tryOpen (State& state, const juce::Array<MidiPortInfo>& ports, const juce::String& identifier)
+    {
+        ++state.openAttempts[identifier];
+        return lists (ports, identifier) && state.unopenable.count (identifier) == 0;
     }
 
     class VirtualInputPort final : public MidiInputPort
@@ -63,8 +87,13 @@ namespace
         {
             const std::lock_guard<std::recursive_mutex> guard (state->lock);
 
-            if (lists (state->outputs, identifier))
-                state->recordings[identifier].push_back (message);
+            if (! lists (state->outputs, identifier))
+                return;
+
+            state->recordings[identifier].push_back (message);
+
+            if (const auto loop = state->loopBacks.find (identifier); loop != state->loopBacks.end())
+                deliverTo (*state, loop->second, message);
         }
 
     private:
@@ -95,18 +124,35 @@ void VirtualMidiDevices::remove (const juce::String& identifier)
     state->outputs.removeIf (matches);
 }
 
-void VirtualMidiDevices::deliver (const juce::String& identifier, const juce::MidiMessage& message)
+void VirtualMidiDevices::replace (const juce::String& identifier, const juce::String& newName, const juce::String& newIdentifier)
 {
     const std::lock_guard<std::recursive_mutex> guard (state->lock);
 
-    if (! lists (state->inputs, identifier))
-        return;
+    for (auto* ports : { &state->inputs, &state->outputs })
+        for (auto& port : *ports)
+            if (port.identifier == identifier)
+                port = { newName, newIdentifier };
+}
 
-    const auto listeners = state->listeners;
+void VirtualMidiDevices::setOpenable (const juce::String& identifier, bool canOpen)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
 
-    for (const auto& listener : listeners)
-        if (listener->identifier == identifier && listener->started)
-            listener->callback->handleIncomingMidiMessage (nullptr, message);
+    if (canOpen)
+        state->unopenable.erase (identifier);
+    else
+        state->unopenable.insert (identifier);
+}
+
+void VirtualMidiDevices::loopBack (const juce::String& outputIdentifier, const juce::String& inputIdentifier)
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    state->loopBacks[outputIdentifier] = inputIdentifier;
+}
+
+void VirtualMidiDevices::deliver (const juce::String& identifier, const juce::MidiMessage& message)
+{
+    deliverTo (*state, identifier, message);
 }
 
 std::vector<juce::MidiMessage> VirtualMidiDevices::received (const juce::String& identifier) const
@@ -129,6 +175,13 @@ int VirtualMidiDevices::openInputCount (const juce::String& identifier) const
                                             [&] (const auto& l) { return l->identifier == identifier; }));
 }
 
+int VirtualMidiDevices::openAttempts (const juce::String& identifier) const
+{
+    const std::lock_guard<std::recursive_mutex> guard (state->lock);
+    const auto found = state->openAttempts.find (identifier);
+    return found == state->openAttempts.end() ? 0 : found->second;
+}
+
 juce::Array<MidiPortInfo> VirtualMidiDevices::inputs() const
 {
     const std::lock_guard<std::recursive_mutex> guard (state->lock);
@@ -145,7 +198,7 @@ std::unique_ptr<MidiInputPort> VirtualMidiDevices::openInput (const juce::String
 {
     const std::lock_guard<std::recursive_mutex> guard (state->lock);
 
-    if (! lists (state->inputs, identifier))
+    if (! tryOpen (*state, state->inputs, identifier))
         return nullptr;
 
     auto listener = std::make_shared<State::Listener>();
@@ -159,7 +212,7 @@ std::unique_ptr<MidiOutputPort> VirtualMidiDevices::openOutput (const juce::Stri
 {
     const std::lock_guard<std::recursive_mutex> guard (state->lock);
 
-    if (! lists (state->outputs, identifier))
+    if (! tryOpen (*state, state->outputs, identifier))
         return nullptr;
 
     return std::make_unique<VirtualOutputPort> (state, identifier);

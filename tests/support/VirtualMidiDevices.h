@@ -19,6 +19,19 @@ public:
     // Removes the device from the lists; ports already open stay open but carry nothing.
     void remove (const juce::String& identifier);
 
+    // Puts another device in the place of this one in the lists, as when one device is unplugged
+    // and another plugged in between two looks at the lists. The new identifier may be the old
+    // one, as the system may hand a freed identifier to the next device. Ports already open on the
+    // old identifier stay open.
+    void replace (const juce::String& identifier, const juce::String& newName, const juce::String& newIdentifier);
+
+    // Opening a listed device fails while it is not openable, as when another program holds it.
+    void setOpenable (const juce::String& identifier, bool canOpen);
+
+    // Everything sent to the output comes back at once on the input, as through a loop-back port
+    // or a cable looped from an output to an input.
+    void loopBack (const juce::String& outputIdentifier, const juce::String& inputIdentifier);
+
     // Hands a message to every started input port open on this device, on the calling thread.
     void deliver (const juce::String& identifier, const juce::MidiMessage& message);
 
@@ -27,6 +40,10 @@ public:
     void clearReceived (const juce::String& identifier);
 
     int openInputCount (const juce::String& identifier) const;
+
+    // How many times opening this identifier was asked for so far, inputs and outputs together,
+    // whether or not it succeeded.
+    int openAttempts (const juce::String& identifier) const;
 
     juce::Array<MidiPortInfo> inputs() const override;
     juce::Array<MidiPortInfo> outputs() const override;
