@@ -3,10 +3,9 @@
 #include "core/XmlText.h"
 #include "presets/PresetManager.h"
 
-const juce::String PresetPanel::modifiedSuffix { " *" };
-
 namespace
 {
+    const juce::String modifiedSuffix { " *" };
     const juce::String saveTitle { "Please enter the name of the preset to save" };
     const juce::String importTitle { "Please select the preset to load" };
 
@@ -172,7 +171,7 @@ void PresetPanel::markPresetModified()
 
     const auto entry = presetList.getItemText (bar.currentPresetIndex);
 
-    // An empty folder has no preset to mark.
+    // Without a current entry (an empty folder, a file that is gone) there is no name to mark.
     if (entry.isEmpty())
         return;
 

@@ -39,8 +39,6 @@ public:
     // " *". A bar that is not showing leaves the mark for the next change.
     void markPresetModified();
 
-    static const juce::String modifiedSuffix;
-
 private:
     using DialogAnswer = void (PresetPanel::*) (const juce::File&);
 
