@@ -2,7 +2,9 @@
 
 #include "core/PresetBarState.h"
 #include "editor/FileDialogs.h"
+#include "ui/Icons.h"
 #include "ui/SVGButton.h"
+#include "ui/StyleSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,6 +15,10 @@ class PresetManager;
 // The preset bar: the list of the preset folder with previous and next, and save, import and
 // delete. It keeps no preset state of its own: what it shows lives in the processor's
 // PresetBarState, so a reopened editor shows the same preset.
+//
+// The list shows the current entry, or its name with " *" once a change marked it as modified.
+// An action that fails shows its failure in the list instead, in red with the reason as the
+// tooltip, until the next action; the state behind it stays as it was.
 class PresetPanel : public juce::Component,
                     public juce::Button::Listener,
                     public juce::ComboBox::Listener
@@ -26,6 +32,7 @@ public:
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
+    // Fills the list from the folder and loads its newest preset.
     void loadPresetList();
 
     // A parameter change took the armed modified mark: the current entry's name is shown with
@@ -33,7 +40,30 @@ public:
     void markPresetModified();
 
 private:
-    void configureButton (juce::Button& button, const juce::String& text);
+    using DialogAnswer = void (PresetPanel::*) (const juce::File&);
+
+    void configureButton (juce::Button& button, SVGButtonStyle& style, juce::Drawable* icon, IconId iconId);
+
+    void stepBack();
+    void stepForward();
+    void stepTo (int index);
+    void askForSaveName();
+    void askForImport();
+    void launchDialog (const FileDialogs::Request& request, DialogAnswer answer);
+    void saveAs (const juce::File& chosen);
+    void importFrom (const juce::File& source);
+    void deleteCurrentPreset();
+
+    bool loadEntry (int index);
+    void loadEntryAndShow (int index);
+    void refreshList();
+    int indexOfEntry (const juce::String& name) const;
+    void showCurrentPreset();
+    void showFailure (const juce::String& message, const juce::String& reason);
+    void clearFailure();
+
+    // Read for its colours only; the editor's look draws the bar.
+    const CustomLNF look;
 
     // The icons and their styles come first, so that no button outlives its look.
     std::unique_ptr<juce::Drawable> saveIcon;
@@ -49,6 +79,7 @@ private:
     PresetManager& presetManager;
     PresetBarState& bar;
     std::shared_ptr<FileDialogs> dialogs;
+    bool failureShown = false;
 
 public:
     juce::TextButton saveButton, deleteButton, previousButton, nextButton, loadButton;

@@ -99,20 +99,24 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
         PresetFiles::writeAtomically (*xml, file);
 }
 
-void PresetManager::loadPreset (const juce::String& presetName)
+bool PresetManager::loadPreset (const juce::String& presetName)
 {
     const auto file = presetFile (presetName);
 
     if (file == juce::File() || ! file.existsAsFile())
-        return;
+        return false;
 
     // A file that is not XML changes nothing, not even the current preset.
     const auto xml = XmlText::parseFile (file);
 
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto loaded = juce::ValueTree::fromXml (*xml);
+
+    // The tree takes the parameters' values on a timer. Brought up to date first, a value
+    // changed a moment ago is not mistaken for the file's, and the file's value is applied.
+    parameterTree.copyState();
 
     // The first live child with an id is the one a file child with that id updates.
     std::map<juce::String, juce::ValueTree> liveChildren;
@@ -148,6 +152,7 @@ void PresetManager::loadPreset (const juce::String& presetName)
     }
 
     currentPreset.setValue (presetName);
+    return true;
 }
 
 juce::StringArray PresetManager::getAllPresets() const
@@ -188,10 +193,17 @@ bool PresetManager::savePreset (const juce::String& presetName)
     if (file == juce::File())
         return false;
 
+    // The name goes into the state first, so that the file records the preset it is.
+    const auto previous = currentPreset.getValue();
     currentPreset.setValue (presetName);
 
     const auto xml = parameterTree.copyState().createXml();
-    return xml != nullptr && PresetFiles::writeAtomically (*xml, file);
+
+    if (xml != nullptr && PresetFiles::writeAtomically (*xml, file))
+        return true;
+
+    currentPreset.setValue (previous);
+    return false;
 }
 
 bool PresetManager::deletePreset (const juce::String& presetName)

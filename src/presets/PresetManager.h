@@ -23,11 +23,13 @@ public:
 
     const juce::File& folder() const noexcept { return presetFolder; }
 
-    void loadPreset (const juce::String& presetName);
+    // Returns whether the preset was applied: a missing file or one that is not XML changes
+    // nothing, and the preset bar says so.
+    bool loadPreset (const juce::String& presetName);
     juce::StringArray getAllPresets() const;
 
     // Each returns whether the file was written, moved to the trash or imported, so that the
-    // preset bar can say when it was not.
+    // preset bar can say when it was not. A save that fails leaves the current preset as it was.
     bool savePreset (const juce::String& presetName);
     bool deletePreset (const juce::String& presetName);
     bool importPreset (const juce::File& source);

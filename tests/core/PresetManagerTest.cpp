@@ -176,6 +176,48 @@ TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
     EXPECT_TRUE (presets.getAllPresets().contains ("Broken"));
 }
 
+TEST_F (PresetStore, LoadSaysWhetherThePresetWasApplied)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    writePreset ("Good", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"100.0\"/></Parameters>");
+    writePreset ("Broken", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"1.0\"/>");
+
+    const struct { const char* name; bool applied; } cases[] = {
+        { "Good", true }, { "Broken", false }, { "Missing", false }, { "", false }, { "../Good", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (presets.loadPreset (c.name), c.applied) << c.name;
+}
+
+TEST_F (PresetStore, AReloadRightAfterAChangeBringsTheFilesValuesBack)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    writePreset ("Pad", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"300.0\"/></Parameters>");
+    presets.loadPreset ("Pad");
+
+    // No message loop runs in between, as when a step follows a knob's move at once.
+    setPlain (processor, "FLT_CUTOFF", 999.0f);
+    presets.loadPreset ("Pad");
+
+    EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 300.0f);
+}
+
+TEST_F (PresetStore, AFailedSaveLeavesTheCurrentPresetAsItWas)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    folder.getChildFile ("Blocked.preset").createDirectory();
+
+    EXPECT_FALSE (presets.savePreset ("Blocked"));
+    EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
+
+    EXPECT_TRUE (presets.savePreset ("Open"));
+    EXPECT_EQ (presets.getCurrentPreset(), "Open");
+}
+
 TEST_F (PresetStore, ListingIsOldestFirstWithTiesByName)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
