@@ -9,7 +9,8 @@
 // from whatever thread changed a parameter) share it; only the message thread touches the name.
 struct PresetBarState
 {
-    // Index of the current entry in the bar's list.
+    // Index of the current entry in the bar's list; -1 while the current preset's file is not
+    // listed (it was removed by another program).
     std::atomic<int> currentPresetIndex { 0 };
 
     // The name the bar shows: the clean name, with " *" once the preset is marked modified.

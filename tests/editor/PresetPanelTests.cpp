@@ -11,43 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <iterator>
 
 namespace
 {
-    // Under a bare Xvfb no window manager made the atoms that the framework looks up without
-    // creating them, and putting the editor on the desktop fails with an X error. They are made
-    // once, on a connection that stays open so that the server keeps them.
-    class WindowManagerAtoms : public ::testing::Environment
-    {
-    public:
-        void SetUp() override
-        {
-            auto* library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-
-            if (library == nullptr)
-                return;
-
-            using OpenDisplay = void* (*) (const char*);
-            using InternAtom = unsigned long (*) (void*, const char*, int);
-            const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (library, "XOpenDisplay"));
-            const auto internAtom = reinterpret_cast<InternAtom> (dlsym (library, "XInternAtom"));
-            auto* display = openDisplay != nullptr && internAtom != nullptr ? openDisplay (nullptr) : nullptr;
-
-            if (display == nullptr)
-                return;
-
-            for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                      "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_MOTIF_WM_HINTS",
-                                      "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA" })
-                internAtom (display, name, 0);
-        }
-    };
-
-    [[maybe_unused]] const auto* const windowManagerAtoms = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms);
-
     // Sets an environment variable for as long as it lives.
     class ScopedEnvironment
     {
