@@ -22,10 +22,16 @@
 // program at its first report.
 namespace
 {
-    constexpr int floodFrames = 20000;
-    constexpr int audioBlocks = 3000;
-    constexpr int automationChanges = 20000;
-    constexpr int editorRounds = 150;
+    // The other threads keep going for as long as editors are opened and closed, and at least
+    // this far.
+    constexpr int minimumFrames = 20000;
+    constexpr int minimumAudioBlocks = 3000;
+    constexpr int minimumAutomationChanges = 20000;
+    constexpr int editorRounds = 300;
+
+    std::atomic<bool> editorsDone { false };
+
+    bool goOn (int done, int minimum) { return done < minimum || ! editorsDone.load(); }
 
     class NoDialogs final : public FileDialogs
     {
@@ -33,37 +39,52 @@ namespace
         std::unique_ptr<FileDialog> launch (const Request&, Completion) override { return nullptr; }
     };
 
-    void flood (TestSimulator& simulator)
+    int flood (TestSimulator& simulator)
     {
         std::mt19937 random (3);
         const auto& entries = SysexMap::entries();
+        auto frames = 0;
 
-        for (int i = 0; i < floodFrames; ++i)
+        for (; goOn (frames, minimumFrames); ++frames)
+        {
             simulator.turnControl (entries[random() % entries.size()].parameterID, static_cast<int> (random() % 1024));
+
+            // The instrument's own pace, so that its queue does not outgrow the run.
+            if (frames % 64 == 0)
+                simulator.waitUntilDelivered();
+        }
+
+        return frames;
     }
 
-    void play (MyPluginAudioProcessor& processor)
+    int play (MyPluginAudioProcessor& processor)
     {
         juce::AudioBuffer<float> audio (2, 128);
         juce::MidiBuffer midi;
+        auto block = 0;
 
-        for (int block = 0; block < audioBlocks; ++block)
+        for (; goOn (block, minimumAudioBlocks); ++block)
         {
             midi.clear();
             midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 40, (juce::uint8) 100), 0);
             midi.addEvent (juce::MidiMessage::noteOff (1, 40 + block % 40), 64);
             processor.processBlock (audio, midi);
         }
+
+        return block;
     }
 
-    void automate (MyPluginAudioProcessor& processor)
+    int automate (MyPluginAudioProcessor& processor)
     {
         std::mt19937 random (5);
         const auto& parameters = processor.getParameters();
+        auto changes = 0;
 
-        for (int i = 0; i < automationChanges; ++i)
+        for (; goOn (changes, minimumAutomationChanges); ++changes)
             parameters[static_cast<int> (random() % static_cast<unsigned> (parameters.size()))]
                 ->setValueNotifyingHost (static_cast<float> (random() % 1000) / 999.0f);
+
+        return changes;
     }
 }
 
@@ -79,14 +100,12 @@ int main()
         MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
     const auto dialogs = std::make_shared<NoDialogs>();
 
-    std::atomic<int> finished { 0 };
-    std::thread instrument ([&] { flood (*simulator); ++finished; });
-    std::thread audio ([&] { play (*processor); ++finished; });
-    std::thread host ([&] { automate (*processor); ++finished; });
+    auto frames = 0, blocks = 0, changes = 0;
+    std::thread instrument ([&] { frames = flood (*simulator); });
+    std::thread audio ([&] { blocks = play (*processor); });
+    std::thread host ([&] { changes = automate (*processor); });
 
-    auto rounds = 0;
-
-    for (; rounds < editorRounds || finished.load() < 3; ++rounds)
+    for (int round = 0; round < editorRounds; ++round)
     {
         auto editor = PluginFactory::createEditor (*processor, dialogs);
 
@@ -99,7 +118,7 @@ int main()
             processor->midiProcessor->deliverViewUpdates();
         }
 
-        if (rounds % 10 == 0)
+        if (round % 10 == 0)
         {
             editor->controlPanel.sendButton.triggerClick();
             editor->controlPanel.receiveButton.triggerClick();
@@ -107,6 +126,7 @@ int main()
         }
     }
 
+    editorsDone = true;
     instrument.join();
     audio.join();
     host.join();
@@ -116,6 +136,6 @@ int main()
 
     std::printf ("editor stress: %d editors opened and closed during %d frames, %d audio blocks and %d automation "
                  "changes; no report\n",
-                 rounds, floodFrames, audioBlocks, automationChanges);
+                 editorRounds, frames, blocks, changes);
     return 0;
 }
