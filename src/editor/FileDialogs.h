@@ -30,6 +30,9 @@ public:
         juce::String title;
         juce::File startingFolder;
         juce::String pattern;
+
+        // The file name a save dialog proposes; empty for none.
+        juce::String suggestedName = {};
     };
 
     // Called once with the chosen file, or with juce::File() when the dialog was cancelled.

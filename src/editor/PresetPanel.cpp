@@ -235,7 +235,11 @@ void PresetPanel::stepTo (int index)
 
 void PresetPanel::askForSaveName()
 {
-    launchDialog ({ FileDialogs::Mode::save, saveTitle, presetManager.folder(), "*." + PresetManager::extension },
+    // The current preset's own name is proposed, so saving over it is one keystroke.
+    const auto current = presetList.getItemText (bar.currentPresetIndex.load());
+    const auto suggestion = current.isEmpty() ? juce::String() : current + "." + PresetManager::extension;
+
+    launchDialog ({ FileDialogs::Mode::save, saveTitle, presetManager.folder(), "*." + PresetManager::extension, suggestion },
                   &PresetPanel::saveAs);
 }
 

@@ -410,6 +410,9 @@ TEST_F (PresetBarTest, SaveWritesToThePresetFolderThenSelectsAndReloadsThePreset
         EXPECT_EQ (request.startingFolder, folder);
         EXPECT_EQ (request.pattern, "*.preset");
 
+        // The current preset's name is proposed, so that saving over it is one keystroke.
+        EXPECT_EQ (request.suggestedName, "DefaultPreset.preset");
+
         // The folder the user picked does not count.
         ASSERT_TRUE (dialogs->choose (outside.getChildFile (c.chosen)));
         settle();
