@@ -43,11 +43,36 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
+namespace
+{
+    // A radial gradient costs the software renderer a few hundred instructions a pixel, most of
+    // the cost of opening the window. It is drawn once and kept in JUCE's image cache while any
+    // window shows it (and for a few seconds after), so reopening and repainting only copy it.
+    juce::Image backgroundImage (int width, int height)
+    {
+        const auto hash = static_cast<juce::int64> (0x5845524942470000LL) + width * 10000 + height;
+        auto image = juce::ImageCache::getFromHashCode (hash);
+
+        if (image.isValid())
+            return image;
+
+        image = juce::Image (juce::Image::RGB, width, height, false);
+        juce::Graphics g (image);
+        const auto centre = image.getBounds().toFloat().getCentre();
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF505050), centre, juce::Colour (0xFF160B0B), {}, true));
+        g.fillAll();
+
+        juce::ImageCache::addImageToCache (image, hash);
+        return image;
+    }
+}
+
 void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF505050), centre, juce::Colour (0xFF160B0B), {}, true));
-    g.fillAll();
+    if (background.getBounds() != getLocalBounds())
+        background = backgroundImage (getWidth(), getHeight());
+
+    g.drawImageAt (background, 0, 0);
 }
 
 void MyPluginAudioProcessorEditor::resized()

@@ -57,6 +57,7 @@ private:
     // The base class already names the processor "processor", as a plain juce::AudioProcessor.
     MyPluginAudioProcessor& pluginProcessor;
     std::array<juce::String, 4> modTabNames;
+    juce::Image background;
     LinkViewUpdates linkViewUpdates { pluginProcessor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
