@@ -1,4 +1,5 @@
 #include "ScratchHome.h"
+#include "ScriptedFileDialogs.h"
 #include "TestSimulator.h"
 
 #include "core/Params.h"
@@ -32,12 +33,6 @@ namespace
     std::atomic<bool> editorsDone { false };
 
     bool goOn (int done, int minimum) { return done < minimum || ! editorsDone.load(); }
-
-    class NoDialogs final : public FileDialogs
-    {
-    public:
-        std::unique_ptr<FileDialog> launch (const Request&, Completion) override { return nullptr; }
-    };
 
     int flood (TestSimulator& simulator)
     {
@@ -98,7 +93,7 @@ int main()
     const auto simulator = std::make_shared<TestSimulator> (*clock);
     auto processor = std::make_unique<MyPluginAudioProcessor> (
         MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
-    const auto dialogs = std::make_shared<NoDialogs>();
+    const auto dialogs = std::make_shared<ScriptedFileDialogs>();
 
     auto frames = 0, blocks = 0, changes = 0;
     std::thread instrument ([&] { frames = flood (*simulator); });

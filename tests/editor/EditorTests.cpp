@@ -1,4 +1,5 @@
 #include "LinkTestSupport.h"
+#include "ScriptedFileDialogs.h"
 #include "WidgetGallery.h"
 
 #include "core/ControllerRows.h"
@@ -10,16 +11,9 @@
 
 namespace
 {
-    // Dialogs that never open: these tests do not touch the preset bar's buttons.
-    class NoDialogs final : public FileDialogs
-    {
-    public:
-        std::unique_ptr<FileDialog> launch (const Request&, Completion) override { return nullptr; }
-    };
-
     std::unique_ptr<MyPluginAudioProcessorEditor> openEditor (MyPluginAudioProcessor& processor)
     {
-        return PluginFactory::createEditor (processor, std::make_shared<NoDialogs>());
+        return PluginFactory::createEditor (processor, std::make_shared<ScriptedFileDialogs>());
     }
 
     bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
