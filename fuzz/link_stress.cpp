@@ -14,13 +14,18 @@
 
 // Every thread of the link at once, for a bounded number of rounds: the instrument floods frames
 // into the receiver, an audio thread runs blocks with host MIDI and automation, and the message
-// thread swaps ports, registers and withdraws an editor, and saves and restores the state. Run under
-// ThreadSanitizer, which ends the program at its first report.
+// thread swaps ports, registers and withdraws an editor, and saves and restores the state. Then, on
+// an open port, a host thread automates one parameter while the message thread applies the
+// instrument's values of another: the automation's last value must reach the instrument every
+// time. Run under ThreadSanitizer, which ends the program at its first report.
 namespace
 {
     constexpr int floodFrames = 20000;
     constexpr int audioBlocks = 4000;
     constexpr int messageRounds = 400;
+    constexpr int automationTrials = 200;
+    constexpr int framesPerTrial = 20;
+    const juce::String automated { "FLT_RESONANCE" };
 
     class CountingView final : public LinkView
     {
@@ -42,6 +47,10 @@ namespace
         for (int i = 0; i < floodFrames; ++i)
         {
             const auto& entry = entries[random() % entries.size()];
+
+            // The automated parameter's values come only from the host, so its last one is known.
+            if (automated == entry.parameterID)
+                continue;
 
             if (i % 50 == 0)
                 simulator.select (0x01, static_cast<std::uint8_t> (i % 4), static_cast<std::uint16_t> (i % 8));
@@ -73,6 +82,64 @@ namespace
 
             processor.processBlock (audio, midi);
         }
+    }
+
+    // Runs the message loop until every job is done.
+    void runUntil (const std::atomic<int>& finished, int jobs)
+    {
+        while (finished.load() < jobs)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    // The host automates one parameter on its own thread while the instrument's values of another
+    // are applied; returns the trials whose last automated value missed the instrument.
+    int automateWhileApplying (MyPluginAudioProcessor& processor, TestSimulator& simulator)
+    {
+        auto& link = *processor.midiProcessor;
+        auto& parameter = *processor.parameterTree.getParameter (automated);
+        auto misses = 0;
+
+        for (int trial = 0; trial < automationTrials; ++trial)
+        {
+            std::atomic<int> finished { 0 };
+            const auto last = 1 + (trial * 37) % 1000;
+
+            std::thread instrument ([&]
+            {
+                for (int i = 0; i < framesPerTrial; ++i)
+                    simulator.turnControl ("FLT_CUTOFF", (trial * framesPerTrial + i) % 1024);
+
+                ++finished;
+            });
+
+            std::thread automation ([&]
+            {
+                for (int i = framesPerTrial; i >= 0; --i)
+                    parameter.setValueNotifyingHost (parameter.convertTo0to1 (static_cast<float> (last + i)));
+
+                ++finished;
+            });
+
+            runUntil (finished, 2);
+            instrument.join();
+            automation.join();
+            simulator.waitUntilDelivered();
+            link.applyReceivedFrames();
+
+            // The sender thread may still hold the last frame it took; the port changes hands only
+            // once it is written.
+            while (link.sender().hasPending())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+            link.closeOutput();
+
+            if (simulator.valueOf (automated) != last)
+                ++misses;
+
+            link.openOutput (XerilSimulator::deviceIdentifier);
+        }
+
+        return misses;
     }
 }
 
@@ -124,9 +191,13 @@ int main()
     simulator->waitUntilDelivered();
     link.applyReceivedFrames();
     link.setView (nullptr);
+
+    link.openOutput (simulatorID);
+    link.openInput (simulatorID);
+    const auto misses = automateWhileApplying (*processor, *simulator);
     processor.reset();
 
-    std::printf ("link stress: %d frames flooded, %d audio blocks, %d editor updates; no report\n",
-                 floodFrames, audioBlocks, view.updates);
-    return 0;
+    std::printf ("link stress: %d frames flooded, %d audio blocks, %d editor updates; automation missed the instrument in %d of %d trials\n",
+                 floodFrames, audioBlocks, view.updates, misses, automationTrials);
+    return misses == 0 ? 0 : 1;
 }

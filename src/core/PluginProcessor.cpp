@@ -169,9 +169,22 @@ void MyPluginAudioProcessor::setParameterValue (const juce::String& parameterID,
         setParameterValue (*parameter, normalisedValue);
 }
 
+namespace
+{
+    // Per thread, since the threads that apply values and the threads that automate others run at
+    // the same time; a pointer identifies the parameter across every instance in the process.
+    thread_local const juce::AudioProcessorParameter* parameterBeingApplied = nullptr;
+}
+
+bool MyPluginAudioProcessor::isApplyingValue (const juce::AudioProcessorParameter& parameter) noexcept
+{
+    return parameterBeingApplied == &parameter;
+}
+
 void MyPluginAudioProcessor::setParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
-    applyingValue.store (true);
+    // A listener may apply another value inside this one; the outer value is guarded again after.
+    const juce::ScopedValueSetter<const juce::AudioProcessorParameter*> applying (parameterBeingApplied, &parameter);
     const auto& parameterID = parameter.paramID;
 
     if (hostIsPlaying.load (std::memory_order_relaxed))
@@ -198,6 +211,4 @@ void MyPluginAudioProcessor::setParameterValue (juce::RangedAudioParameter& para
         parameter.setValueNotifyingHost (normalisedValue);
         parameter.endChangeGesture();
     }
-
-    applyingValue.store (false);
 }

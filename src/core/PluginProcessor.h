@@ -81,16 +81,21 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // Applies a value that must not be sent back to the instrument, as one complete host gesture.
+    // Only this parameter's change, reported on the calling thread during the call, is held back:
+    // other threads and other parameters keep reaching the instrument meanwhile.
     void setParameterValue (const juce::String& parameterID, float normalisedValue);
 
     // The same for a parameter already at hand, without looking its ID up.
     void setParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue);
 
+    // True while the calling thread is inside setParameterValue for this parameter: its change is
+    // the value being applied, which must not go back where it came from.
+    static bool isApplyingValue (const juce::AudioProcessorParameter& parameter) noexcept;
+
     std::atomic<bool> hostIsPlaying { false };
     GestureList parametersInGesture;
     std::unique_ptr<TMidiProcessor> midiProcessor;
     juce::AudioProcessorValueTreeState parameterTree;
-    std::atomic<bool> applyingValue { false };
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
     int midiInputId = 1;

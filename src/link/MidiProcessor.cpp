@@ -86,7 +86,7 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
     const auto& info = rows[static_cast<size_t> (row)];
     const auto showing = viewRegistered.load (std::memory_order_acquire);
 
-    if (! processor.applyingValue.load() && output.isOpen())
+    if (! isEcho (row, newValue) && output.isOpen())
     {
         if (showing)
             mailbox.requestSendFlash();
@@ -124,6 +124,25 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
 
     if (info.modulationSlot >= 0)
         mailbox.requestCaption (info.modulationSlot);
+}
+
+bool TMidiProcessor::isEcho (int row, float newValue) noexcept
+{
+    const auto& info = rows[static_cast<size_t> (row)];
+
+    if (MyPluginAudioProcessor::isApplyingValue (*info.parameter))
+        return true;
+
+    if (info.entry < 0)
+        return false;
+
+    const auto kind = SysexMap::entries()[static_cast<size_t> (info.entry)].kind;
+
+    if (echoes.isEcho (row, SysexMap::toWire (kind, newValue, info.choiceCount - 1), clock->nowMicros()))
+        return true;
+
+    echoes.forget (row);
+    return false;
 }
 
 void TMidiProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
@@ -182,6 +201,10 @@ void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uin
         const auto& info = rows[static_cast<size_t> (row)];
         const auto kind = SysexMap::entries()[static_cast<size_t> (entry)].kind;
         const auto normalised = SysexMap::toNormalised (kind, value, info.choiceCount, info.rangeEnd);
+
+        // Kept as the parameter will hold it: a value out of its range comes back limited.
+        const auto held = info.parameter->convertFrom0to1 (normalised);
+        echoes.record (row, SysexMap::toWire (kind, held, info.choiceCount - 1), clock->nowMicros());
         processor.setParameterValue (*info.parameter, normalised);
     }
 

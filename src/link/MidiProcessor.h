@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/InstrumentEchoes.h"
 #include "link/LinkClock.h"
 #include "link/LinkOutput.h"
 #include "link/LinkView.h"
@@ -108,6 +109,7 @@ private:
     void setSelection (int index, int type, int value);
     void postControlFrame (int key, const TSysexFrame& frame);
     bool onMessageThread() const noexcept;
+    bool isEcho (int row, float newValue) noexcept;
 
     MyPluginAudioProcessor& processor;
     const std::shared_ptr<const LinkClock> clock;
@@ -116,6 +118,7 @@ private:
 
     std::array<Row, 95> rows;
     std::array<int, SysexMap::numEntries> entryRows {};
+    InstrumentEchoes<95> echoes;
 
     LinkOutput output;
     std::unique_ptr<MidiInputPort> midiInput;

@@ -6,7 +6,7 @@
 namespace
 {
     // Records what the host would see: gesture begins and ends and value changes, with the
-    // state of applyingValue at each value change.
+    // guard against echoes of the changed parameter at each value change.
     class HostRecorder : public juce::AudioProcessorListener
     {
     public:
@@ -16,7 +16,7 @@ namespace
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
         {
             events.add ("change " + idOf (index) + " " + juce::String (value, 4)
-                        + (processor.applyingValue.load() ? " applying" : ""));
+                        + (MyPluginAudioProcessor::isApplyingValue (*processor.getParameters()[index]) ? " applying" : ""));
         }
 
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -79,7 +79,7 @@ TEST (SetParameterValue, GestureSequencesSeenByTheHost)
 
         EXPECT_EQ (host.events, c.expected) << c.name << ": " << host.events.joinIntoString (", ");
         EXPECT_FALSE (processor.parametersInGesture.contains ("FLT_CUTOFF")) << c.name;
-        EXPECT_FALSE (processor.applyingValue.load()) << c.name;
+        EXPECT_FALSE (MyPluginAudioProcessor::isApplyingValue (*processor.parameterTree.getParameter ("FLT_CUTOFF"))) << c.name;
         EXPECT_FLOAT_EQ (processor.parameterTree.getRawParameterValue ("FLT_CUTOFF")->load(), 512.0f) << c.name;
     }
 }
@@ -104,7 +104,6 @@ TEST (SetParameterValue, UnknownIDDoesNothing)
     processor.setParameterValue ("NO_SUCH_PARAM", 0.5f);
 
     EXPECT_TRUE (host.events.isEmpty());
-    EXPECT_FALSE (processor.applyingValue.load());
 }
 
 TEST (SetParameterValue, ChoiceValuesSnapAndListenersHearTheGivenValue)
