@@ -54,14 +54,31 @@ juce::File PresetManager::defaultDirectory()
         .getChildFile ("XERIL Control");
 }
 
+juce::String PresetManager::whyNameIsRefused (const juce::String& presetName) const
+{
+    if (presetName.isEmpty())
+        return "A preset needs a name.";
+
+    if (presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
+        return "\"" + presetName + "\" cannot name a file in the preset folder.";
+
+    const auto limit = PresetFiles::maxFileNameBytes (presetFolder);
+
+    if ((presetName + "." + extension).getNumBytesAsUTF8() > limit)
+        return "\"" + presetName + "\" is too long: a preset's file name can have at most "
+               + juce::String (limit) + " bytes.";
+
+    return {};
+}
+
 juce::File PresetManager::presetFile (const juce::String& presetName) const
 {
-    if (presetName.isEmpty() || presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
+    if (whyNameIsRefused (presetName).isNotEmpty())
         return {};
 
-    const auto file = presetFolder.getChildFile (presetName + "." + extension);
-
-    return file.getParentDirectory() == presetFolder ? file : juce::File();
+    // Joined as text rather than with getChildFile, which reads a name starting with ~ as a path
+    // in the home folder.
+    return juce::File (presetFolder.getFullPathName() + juce::File::getSeparatorString() + presetName + "." + extension);
 }
 
 PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
@@ -193,17 +210,20 @@ bool PresetManager::savePreset (const juce::String& presetName)
     if (file == juce::File())
         return false;
 
-    // The name goes into the state first, so that the file records the preset it is.
-    const auto previous = currentPreset.getValue();
+    // Once the host has restored a state, the current preset's name is part of it, and the file
+    // records the preset it is. The plug-in takes the new name only once the file is safely
+    // written, so that nothing says a preset was saved when it was not.
+    auto state = parameterTree.copyState();
+
+    if (nameIsInState)
+        state.setProperty (presetNameProperty, presetName, nullptr);
+    const auto xml = state.createXml();
+
+    if (xml == nullptr || ! PresetFiles::writeAtomically (*xml, file))
+        return false;
+
     currentPreset.setValue (presetName);
-
-    const auto xml = parameterTree.copyState().createXml();
-
-    if (xml != nullptr && PresetFiles::writeAtomically (*xml, file))
-        return true;
-
-    currentPreset.setValue (previous);
-    return false;
+    return true;
 }
 
 bool PresetManager::deletePreset (const juce::String& presetName)
@@ -236,4 +256,5 @@ juce::String PresetManager::getCurrentPreset() const
 void PresetManager::valueTreeRedirected (juce::ValueTree& newTree)
 {
     currentPreset.referTo (newTree.getPropertyAsValue (presetNameProperty, nullptr));
+    nameIsInState = true;
 }
