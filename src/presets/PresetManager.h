@@ -47,7 +47,14 @@ public:
     // name is longer than the file system allows are refused before anything is written.
     juce::String whyNameIsRefused (const juce::String& presetName) const;
 
+    // Whether the preset folder holds a file for the name. Every name in the listing has one, even
+    // a file name that is not UTF-8, which a juce::File cannot name.
+    bool presetExists (const juce::String& presetName) const;
+
 private:
+    // The path of the preset's file as the operating system's bytes, or an empty string.
+    std::string presetPath (const juce::String& presetName) const;
+
     void buildDefaultPreset (const juce::File& file);
 
     MyPluginAudioProcessor& processor;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -562,4 +563,68 @@ TEST_F (PresetStore, NamesTooLongForTheFileSystemAreRefusedBeforeAnythingIsWritt
     EXPECT_EQ (presets.getAllPresets(), before);
     EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+}
+
+TEST_F (PresetStore, EveryListedFileCanBeLoadedSavedAndDeletedWhateverTheBytesOfItsName)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    const std::string content = "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"200.0\"/></Parameters>";
+
+    const std::string fileNames[] = {
+        "Latin1 caf\xE9.preset",
+        "Cut \xE5\xA3.preset",
+        "Lone \x80\xBF and \xFF.preset",
+        "Private use \xEF\x9E\xA0.preset",
+        "Overlong \xC0\xAF.preset",
+        "~Tilde.preset",
+    };
+
+    const auto folderPath = folder.getFullPathName().toStdString();
+
+    for (const auto& fileName : fileNames)
+    {
+        const auto path = folderPath + "/" + fileName;
+        const auto descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (descriptor, 0) << fileName;
+        ASSERT_EQ (::write (descriptor, content.data(), content.size()), static_cast<ssize_t> (content.size()));
+        ::close (descriptor);
+
+        auto listed = presets.getAllPresets();
+        listed.removeString (PresetManager::defaultPresetName);
+        ASSERT_EQ (listed.size(), 1) << fileName;
+        const auto name = listed[0];
+
+        EXPECT_EQ (presets.whyNameIsRefused (name), "") << fileName;
+        EXPECT_TRUE (presets.presetExists (name)) << fileName;
+        setPlain (processor, "FLT_CUTOFF", 0.0f);
+        EXPECT_TRUE (presets.loadPreset (name)) << fileName;
+        EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 200.0f) << fileName;
+
+        EXPECT_TRUE (presets.savePreset (name)) << fileName;
+        EXPECT_EQ (presets.getAllPresets().size(), 2) << fileName << ": saved over the same file";
+
+        EXPECT_TRUE (presets.deletePreset (name)) << fileName;
+        struct stat status;
+        EXPECT_NE (::stat (path.c_str(), &status), 0) << fileName;
+
+        // JUCE's directory walk overruns its buffer on names that are not UTF-8, so the trashed
+        // copy is removed here, by its bytes, before the next test empties the trash.
+        const auto trashPath = trash().getFullPathName().toStdString();
+        EXPECT_EQ (::unlink ((trashPath + "/files/" + fileName).c_str()), 0) << fileName;
+        EXPECT_EQ (::unlink ((trashPath + "/info/" + fileName + ".trashinfo").c_str()), 0) << fileName;
+        EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetManager::defaultPresetName)) << fileName;
+    }
+}
+
+TEST_F (PresetStore, NamesThatNoFileNameGivesBackAreRefused)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+
+    // U+F7C3 U+F7A9 would be written as the bytes of "é", which the listing shows as "é".
+    const auto name = juce::String::fromUTF8 ("Caf\xEF\x9F\x83\xEF\x9E\xA9");
+    EXPECT_NE (presets.whyNameIsRefused (name), "");
+    EXPECT_FALSE (presets.savePreset (name));
+    EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetManager::defaultPresetName));
 }
