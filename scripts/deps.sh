@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libgl-dev libgtk-3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libexpat1-dev
     xvfb xauth imagemagick
 )
 if [ "${XERIL_WITH_ARDOUR:-0}" = 1 ]; then

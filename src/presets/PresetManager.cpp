@@ -5,7 +5,14 @@
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
+#include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const juce::String PresetManager::extension { "preset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
@@ -35,6 +42,100 @@ namespace
 
     const juce::Identifier idProperty { "id" };
 
+    // File names are bytes, preset names are text. A byte that is not part of valid UTF-8 stands
+    // for the character U+F700 plus its value, from a private-use block; the bytes of a valid
+    // character from that block are taken as such bytes too, so that every file name has a name
+    // that gives back exactly its bytes.
+    constexpr juce::juce_wchar firstEscape = 0xF780, lastEscape = 0xF7FF, escapeBase = 0xF700;
+
+    size_t validSequenceLength (const std::string& bytes, size_t start)
+    {
+        const auto byte = [&] (size_t i) { return static_cast<juce::uint32> (static_cast<unsigned char> (bytes[i])); };
+        const auto lead = byte (start);
+
+        if (lead < 0x80)
+            return 1;
+
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+
+        if (length == 0 || lead > 0xF4 || start + length > bytes.size())
+            return 0;
+
+        auto code = lead & (0x7Fu >> length);
+
+        for (size_t i = 1; i < length; ++i)
+        {
+            if ((byte (start + i) & 0xC0) != 0x80)
+                return 0;
+
+            code = (code << 6) | (byte (start + i) & 0x3F);
+        }
+
+        const juce::uint32 smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        const auto isEscape = code >= firstEscape && code <= lastEscape;
+
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || isEscape)
+            return 0;
+
+        return length;
+    }
+
+    juce::String nameFromFileName (const std::string& bytes)
+    {
+        juce::String name;
+
+        for (size_t i = 0; i < bytes.size();)
+        {
+            if (const auto length = validSequenceLength (bytes, i))
+            {
+                name += juce::String::fromUTF8 (bytes.data() + i, static_cast<int> (length));
+                i += length;
+            }
+            else
+            {
+                name += juce::String::charToString (escapeBase + static_cast<unsigned char> (bytes[i++]));
+            }
+        }
+
+        return name;
+    }
+
+    std::string fileNameBytes (const juce::String& name)
+    {
+        std::string bytes;
+
+        for (auto c = name.getCharPointer(); ! c.isEmpty();)
+        {
+            const auto character = c.getAndAdvance();
+
+            if (character >= firstEscape && character <= lastEscape)
+                bytes += static_cast<char> (character - escapeBase);
+            else
+                bytes += juce::String::charToString (character).toRawUTF8();
+        }
+
+        return bytes;
+    }
+
+    std::optional<juce::MemoryBlock> readFile (const std::string& path)
+    {
+        const auto descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+
+        if (descriptor < 0)
+            return std::nullopt;
+
+        juce::MemoryBlock bytes;
+        char buffer[16384];
+        ssize_t count = 0;
+
+        while ((count = ::read (descriptor, buffer, sizeof (buffer))) > 0 || (count < 0 && errno == EINTR))
+            if (count > 0)
+                bytes.append (buffer, static_cast<size_t> (count));
+
+        ::close (descriptor);
+        return count == 0 ? std::optional<juce::MemoryBlock> (std::move (bytes)) : std::nullopt;
+    }
+
     const DefaultValue* findDefault (const juce::String& id)
     {
         for (const auto& entry : defaultPresetValues)
@@ -54,14 +155,48 @@ juce::File PresetManager::defaultDirectory()
         .getChildFile ("XERIL Control");
 }
 
-juce::File PresetManager::presetFile (const juce::String& presetName) const
+juce::String PresetManager::whyNameIsRefused (const juce::String& presetName) const
 {
-    if (presetName.isEmpty() || presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
+    if (presetName.isEmpty())
+        return "A preset needs a name.";
+
+    if (presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
+        return "\"" + presetName + "\" cannot name a file in the preset folder.";
+
+    if (nameFromFileName (fileNameBytes (presetName)) != presetName)
+        return "\"" + presetName + "\" cannot name a file in the preset folder.";
+
+    const auto limit = PresetFiles::maxFileNameBytes (presetFolder);
+
+    if (fileNameBytes (presetName + "." + extension).size() > limit)
+        return "\"" + presetName + "\" is too long: a preset's file name can have at most "
+               + juce::String (limit) + " bytes.";
+
+    return {};
+}
+
+std::string PresetManager::presetPath (const juce::String& presetName) const
+{
+    if (whyNameIsRefused (presetName).isNotEmpty())
         return {};
 
-    const auto file = presetFolder.getChildFile (presetName + "." + extension);
+    return presetFolder.getFullPathName().toStdString() + "/" + fileNameBytes (presetName + "." + extension);
+}
 
-    return file.getParentDirectory() == presetFolder ? file : juce::File();
+bool PresetManager::presetExists (const juce::String& presetName) const
+{
+    const auto path = presetPath (presetName);
+    return ! path.empty() && PresetFiles::isFile (path);
+}
+
+juce::File PresetManager::presetFile (const juce::String& presetName) const
+{
+    if (whyNameIsRefused (presetName).isNotEmpty())
+        return {};
+
+    // Joined as text rather than with getChildFile, which reads a name starting with ~ as a path
+    // in the home folder.
+    return juce::File (presetFolder.getFullPathName() + juce::File::getSeparatorString() + presetName + "." + extension);
 }
 
 PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
@@ -101,13 +236,13 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
 
 bool PresetManager::loadPreset (const juce::String& presetName)
 {
-    const auto file = presetFile (presetName);
+    const auto bytes = presetExists (presetName) ? readFile (presetPath (presetName)) : std::nullopt;
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (! bytes.has_value())
         return false;
 
     // A file that is not XML changes nothing, not even the current preset.
-    const auto xml = XmlText::parseFile (file);
+    const auto xml = XmlText::parse (bytes->getData(), bytes->getSize());
 
     if (xml == nullptr)
         return false;
@@ -157,17 +292,39 @@ bool PresetManager::loadPreset (const juce::String& presetName)
 
 juce::StringArray PresetManager::getAllPresets() const
 {
-    struct FileWithModificationTime
+    struct NameWithModificationTime
     {
-        juce::File file;
+        juce::String name;
         juce::int64 modified;
     };
 
-    std::vector<FileWithModificationTime> entries;
+    std::vector<NameWithModificationTime> entries;
 
-    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*." + extension,
-                                                               juce::File::FollowSymlinks::yes))
-        entries.push_back ({ file, file.getLastModificationTime().toMilliseconds() });
+    // Read as bytes rather than through juce::File, which cannot hold a name that is not UTF-8.
+    const auto folderPath = presetFolder.getFullPathName().toStdString();
+    const auto suffix = "." + extension.toStdString();
+
+    if (auto* directory = ::opendir (folderPath.c_str()))
+    {
+        while (const auto* entry = ::readdir (directory))
+        {
+            const std::string fileName (entry->d_name);
+
+            if (fileName.size() <= suffix.size() || fileName.compare (fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+
+            const auto path = folderPath + "/" + fileName;
+            struct stat status;
+
+            if (::stat (path.c_str(), &status) != 0 || ! S_ISREG (status.st_mode))
+                continue;
+
+            const auto modified = static_cast<juce::int64> (status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+            entries.push_back ({ nameFromFileName (fileName.substr (0, fileName.size() - suffix.size())), modified });
+        }
+
+        ::closedir (directory);
+    }
 
     // Equal times are ordered by name, so the list does not shuffle between refreshes.
     std::sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b)
@@ -175,42 +332,43 @@ juce::StringArray PresetManager::getAllPresets() const
         if (a.modified != b.modified)
             return a.modified < b.modified;
 
-        return a.file.getFileName() < b.file.getFileName();
+        return a.name < b.name;
     });
 
     juce::StringArray names;
 
     for (const auto& entry : entries)
-        names.add (entry.file.getFileNameWithoutExtension());
+        names.add (entry.name);
 
     return names;
 }
 
 bool PresetManager::savePreset (const juce::String& presetName)
 {
-    const auto file = presetFile (presetName);
+    const auto path = presetPath (presetName);
 
-    if (file == juce::File())
+    if (path.empty())
         return false;
 
-    // The name goes into the state first, so that the file records the preset it is.
-    const auto previous = currentPreset.getValue();
+    // Once the host has restored a state, the current preset's name is part of it, and the file
+    // records the preset it is. The plug-in takes the new name only once the file is safely
+    // written, so that nothing says a preset was saved when it was not.
+    auto state = parameterTree.copyState();
+
+    if (nameIsInState)
+        state.setProperty (presetNameProperty, presetName, nullptr);
+    const auto xml = state.createXml();
+
+    if (xml == nullptr || ! PresetFiles::writeAtomically (*xml, path))
+        return false;
+
     currentPreset.setValue (presetName);
-
-    const auto xml = parameterTree.copyState().createXml();
-
-    if (xml != nullptr && PresetFiles::writeAtomically (*xml, file))
-        return true;
-
-    currentPreset.setValue (previous);
-    return false;
+    return true;
 }
 
 bool PresetManager::deletePreset (const juce::String& presetName)
 {
-    const auto file = presetFile (presetName);
-
-    if (file == juce::File() || ! file.existsAsFile() || ! PresetFiles::moveToTrash (file))
+    if (! presetExists (presetName) || ! PresetFiles::moveToTrash (presetPath (presetName)))
         return false;
 
     currentPreset.setValue (juce::String());
@@ -236,4 +394,5 @@ juce::String PresetManager::getCurrentPreset() const
 void PresetManager::valueTreeRedirected (juce::ValueTree& newTree)
 {
     currentPreset.referTo (newTree.getPropertyAsValue (presetNameProperty, nullptr));
+    nameIsInState = true;
 }

@@ -39,16 +39,29 @@ public:
     void valueTreeRedirected (juce::ValueTree& newTree) override;
 
     // The preset file that a name stands for, or an invalid File when the name cannot be one
-    // (empty, or naming anything outside the preset folder).
+    // (see whyNameIsRefused).
     juce::File presetFile (const juce::String& presetName) const;
 
+    // Why a name cannot be a preset's, in a sentence the user can read, or an empty string when
+    // it can: an empty name, one that would reach outside the preset folder, and one whose file
+    // name is longer than the file system allows are refused before anything is written.
+    juce::String whyNameIsRefused (const juce::String& presetName) const;
+
+    // Whether the preset folder holds a file for the name. Every name in the listing has one, even
+    // a file name that is not UTF-8, which a juce::File cannot name.
+    bool presetExists (const juce::String& presetName) const;
+
 private:
+    // The path of the preset's file as the operating system's bytes, or an empty string.
+    std::string presetPath (const juce::String& presetName) const;
+
     void buildDefaultPreset (const juce::File& file);
 
     MyPluginAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     const juce::File presetFolder;
     juce::Value currentPreset;
+    bool nameIsInState = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -422,4 +426,205 @@ TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escape.preset").exists());
     EXPECT_FALSE (folder.getChildFile ("sub").exists());
     EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
+}
+
+namespace
+{
+    // Makes every file write of this process stop after a number of bytes, as a disk that fills
+    // up does: write(2) takes what fits and fails after that.
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit (rlim_t bytes)
+        {
+            getrlimit (RLIMIT_FSIZE, &previous);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            auto limited = previous;
+            limited.rlim_cur = bytes;
+            setrlimit (RLIMIT_FSIZE, &limited);
+        }
+
+        ~FileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &previous);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+    private:
+        rlimit previous {};
+        void (*previousHandler) (int) = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (FileSizeLimit)
+    };
+
+    struct PresetNameChanges : juce::ValueTree::Listener
+    {
+        explicit PresetNameChanges (juce::ValueTree treeToWatch) : tree (treeToWatch) { tree.addListener (this); }
+        ~PresetNameChanges() override { tree.removeListener (this); }
+
+        void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
+        {
+            if (changed == tree && property.toString() == PresetManager::presetNameProperty)
+                ++count;
+        }
+
+        juce::ValueTree tree;
+        int count = 0;
+    };
+
+    juce::String repeated (const char* utf8, int times)
+    {
+        return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times);
+    }
+}
+
+TEST_F (PresetStore, ASaveThatFailsSaysSoAndChangesNothing)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+
+    // Restored by the host, the state holds the current preset's name.
+    juce::MemoryBlock hostState;
+    processor.getStateInformation (hostState);
+    processor.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+    ASSERT_TRUE (presets.savePreset ("Full"));
+    const auto fullBefore = folder.getChildFile ("Full.preset").loadFileAsString();
+    ASSERT_TRUE (presets.loadPreset ("DefaultPreset"));
+    folder.getChildFile ("Blocked.preset").createDirectory();
+
+    const struct { const char* name; const char* preset; rlim_t diskRoom; } cases[] = {
+        { "the target is a folder", "Blocked", RLIM_INFINITY },
+        { "the disk fills up while writing", "Full", 1000 },
+        { "the disk is full", "Full", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const PresetNameChanges changes (processor.parameterTree.state);
+        bool saved = true;
+        {
+            const FileSizeLimit limit (c.diskRoom);
+            saved = presets.savePreset (c.preset);
+        }
+
+        EXPECT_FALSE (saved) << c.name;
+        EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset") << c.name;
+        EXPECT_EQ (changes.count, 0) << c.name << ": the plug-in never took the name";
+        EXPECT_EQ (folder.getChildFile ("Full.preset").loadFileAsString(), fullBefore) << c.name;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << c.name;
+    }
+}
+
+TEST_F (PresetStore, EveryNameThatFitsTheFileSystemCanBeSavedListedLoadedAndDeleted)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    const auto limit = static_cast<int> (PresetFiles::maxFileNameBytes (folder));
+    const auto extensionBytes = static_cast<int> (PresetManager::extension.length()) + 1;
+
+    const juce::String names[] = {
+        repeated ("\xE5\xA3\xB0", (limit - extensionBytes) / 3),
+        repeated ("a", limit - extensionBytes),
+        "~Tilde",
+        "~",
+        "..Dots",
+        juce::String::fromUTF8 ("Caf\xC3\xA9 \xF0\x9F\x8E\xB9 [1] * ?"),
+    };
+
+    for (const auto& name : names)
+    {
+        EXPECT_EQ (presets.whyNameIsRefused (name), "") << name;
+        ASSERT_TRUE (presets.savePreset (name)) << name;
+        EXPECT_TRUE (presets.getAllPresets().contains (name)) << name;
+        EXPECT_TRUE (presets.loadPreset (name)) << name;
+        EXPECT_TRUE (presets.deletePreset (name)) << name;
+        EXPECT_FALSE (presets.getAllPresets().contains (name)) << name;
+    }
+
+    EXPECT_FALSE (juce::File ("~/Tilde.preset").exists());
+}
+
+TEST_F (PresetStore, NamesTooLongForTheFileSystemAreRefusedBeforeAnythingIsWritten)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    const auto limit = static_cast<int> (PresetFiles::maxFileNameBytes (folder));
+    const auto extensionBytes = static_cast<int> (PresetManager::extension.length()) + 1;
+    const auto before = presets.getAllPresets();
+
+    for (const auto& name : { repeated ("a", limit - extensionBytes + 1), repeated ("\xE5\xA3\xB0", limit / 3) })
+    {
+        EXPECT_TRUE (presets.whyNameIsRefused (name).contains ("too long")) << presets.whyNameIsRefused (name);
+        EXPECT_EQ (presets.presetFile (name), juce::File());
+        EXPECT_FALSE (presets.savePreset (name));
+    }
+
+    EXPECT_EQ (presets.getAllPresets(), before);
+    EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+}
+
+TEST_F (PresetStore, EveryListedFileCanBeLoadedSavedAndDeletedWhateverTheBytesOfItsName)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    const std::string content = "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"200.0\"/></Parameters>";
+
+    const std::string fileNames[] = {
+        "Latin1 caf\xE9.preset",
+        "Cut \xE5\xA3.preset",
+        "Lone \x80\xBF and \xFF.preset",
+        "Private use \xEF\x9E\xA0.preset",
+        "Overlong \xC0\xAF.preset",
+        "~Tilde.preset",
+    };
+
+    const auto folderPath = folder.getFullPathName().toStdString();
+
+    for (const auto& fileName : fileNames)
+    {
+        const auto path = folderPath + "/" + fileName;
+        const auto descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (descriptor, 0) << fileName;
+        ASSERT_EQ (::write (descriptor, content.data(), content.size()), static_cast<ssize_t> (content.size()));
+        ::close (descriptor);
+
+        auto listed = presets.getAllPresets();
+        listed.removeString (PresetManager::defaultPresetName);
+        ASSERT_EQ (listed.size(), 1) << fileName;
+        const auto name = listed[0];
+
+        EXPECT_EQ (presets.whyNameIsRefused (name), "") << fileName;
+        EXPECT_TRUE (presets.presetExists (name)) << fileName;
+        setPlain (processor, "FLT_CUTOFF", 0.0f);
+        EXPECT_TRUE (presets.loadPreset (name)) << fileName;
+        EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 200.0f) << fileName;
+
+        EXPECT_TRUE (presets.savePreset (name)) << fileName;
+        EXPECT_EQ (presets.getAllPresets().size(), 2) << fileName << ": saved over the same file";
+
+        EXPECT_TRUE (presets.deletePreset (name)) << fileName;
+        struct stat status;
+        EXPECT_NE (::stat (path.c_str(), &status), 0) << fileName;
+
+        // JUCE's directory walk overruns its buffer on names that are not UTF-8, so the trashed
+        // copy is removed here, by its bytes, before the next test empties the trash.
+        const auto trashPath = trash().getFullPathName().toStdString();
+        EXPECT_EQ (::unlink ((trashPath + "/files/" + fileName).c_str()), 0) << fileName;
+        EXPECT_EQ (::unlink ((trashPath + "/info/" + fileName + ".trashinfo").c_str()), 0) << fileName;
+        EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetManager::defaultPresetName)) << fileName;
+    }
+}
+
+TEST_F (PresetStore, NamesThatNoFileNameGivesBackAreRefused)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+
+    // U+F7C3 U+F7A9 would be written as the bytes of "é", which the listing shows as "é".
+    const auto name = juce::String::fromUTF8 ("Caf\xEF\x9F\x83\xEF\x9E\xA9");
+    EXPECT_NE (presets.whyNameIsRefused (name), "");
+    EXPECT_FALSE (presets.savePreset (name));
+    EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetManager::defaultPresetName));
 }
