@@ -273,10 +273,10 @@ void PresetPanel::saveAs (const juce::File& chosen)
 
     if (! presetManager.savePreset (name))
     {
-        const auto file = presetManager.presetFile (name);
+        const auto refused = presetManager.whyNameIsRefused (name);
         showFailure (withName ("Not saved", name),
-                     file == juce::File() ? "\"" + chosen.getFileName() + "\" does not give a preset name."
-                                          : "Could not write " + file.getFullPathName() + ".");
+                     refused.isNotEmpty() ? refused
+                                          : "Could not write " + presetManager.presetFile (name).getFullPathName() + ".");
         return;
     }
 
@@ -292,15 +292,14 @@ void PresetPanel::importFrom (const juce::File& source)
 
     if (! presetManager.importPreset (source))
     {
-        const auto target = presetManager.presetFile (name);
-        juce::String reason;
+        auto reason = presetManager.whyNameIsRefused (name);
 
-        if (target == juce::File())
-            reason = "\"" + source.getFileName() + "\" does not give a preset name.";
+        if (reason.isNotEmpty())
+            reason = "\"" + source.getFileName() + "\": " + reason;
         else if (XmlText::parseFile (source) == nullptr)
             reason = source.getFullPathName() + " is not a preset file.";
         else
-            reason = "Could not write " + target.getFullPathName() + ".";
+            reason = "Could not write " + presetManager.presetFile (name).getFullPathName() + ".";
 
         showFailure (withName ("Not imported", source.getFileName()), reason);
         return;
@@ -314,7 +313,6 @@ void PresetPanel::importFrom (const juce::File& source)
 void PresetPanel::deleteCurrentPreset()
 {
     const auto name = presetManager.getCurrentPreset();
-    const auto file = presetManager.presetFile (name);
 
     if (presetManager.deletePreset (name))
     {
@@ -326,14 +324,15 @@ void PresetPanel::deleteCurrentPreset()
     {
         showFailure ("Nothing to delete", "No preset is loaded.");
     }
-    else if (! file.existsAsFile())
+    else if (! presetManager.presetExists (name))
     {
         refreshList();
         showFailure (withName ("Not deleted", name), name + " is no longer in the preset folder.");
     }
     else
     {
-        showFailure (withName ("Not deleted", name), "Could not move " + file.getFullPathName() + " to the trash.");
+        showFailure (withName ("Not deleted", name), "Could not move it from " + presetManager.folder().getFullPathName()
+                                                         + " to the trash.");
     }
 }
 
@@ -343,9 +342,10 @@ void PresetPanel::deleteCurrentPreset()
 bool PresetPanel::loadEntry (int index)
 {
     const auto name = presetList.getItemText (index);
-    const auto file = presetManager.presetFile (name);
 
-    if (! file.existsAsFile())
+    // A file name that is not UTF-8 is listed with stand-ins that a juce::File cannot resolve:
+    // only the store knows whether the file is there.
+    if (! presetManager.presetExists (name))
     {
         refreshList();
         return false;
@@ -355,7 +355,8 @@ bool PresetPanel::loadEntry (int index)
 
     if (! presetManager.loadPreset (name))
     {
-        showFailure (withName ("Not loaded", name), file.getFullPathName() + " is not a preset file.");
+        showFailure (withName ("Not loaded", name), name + " in " + presetManager.folder().getFullPathName()
+                                                        + " is not a preset file.");
         return false;
     }
 

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace
 {
@@ -846,4 +850,33 @@ TEST_F (PresetBarTest, AnEntryThatIsNoPresetIsShownAsNotLoaded)
     EXPECT_EQ (shown(), "Not loaded: Lead");
     EXPECT_TRUE (showsFailure());
     EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (PresetBarTest, AnEntryWhoseFileNameIsNotUtf8LoadsAndDeletesFromTheBar)
+{
+    begin();
+
+    // "Caf\xe9" in Latin-1, as an older program may have named it; juce::File cannot name it.
+    const std::string rawName = "Caf\xe9.preset";
+    const auto path = folder.getFullPathName().toStdString() + "/" + rawName;
+    std::ofstream (path, std::ios::binary) << presetText (400).toStdString();
+    const auto trashed = root.getChildFile ("data").getChildFile ("Trash").getFullPathName().toStdString();
+
+    closeEditor();
+    openEditor();
+    const auto last = bar().presetList.getNumItems() - 1;
+    ASSERT_EQ (last, 4);
+    EXPECT_TRUE (bar().presetList.getItemText (last).startsWith ("Caf"));
+
+    choose (last);
+    EXPECT_FLOAT_EQ (cutoff(), 400.0f);
+    EXPECT_FALSE (showsFailure());
+
+    press (bar().deleteButton);
+    EXPECT_NE (::access (path.c_str(), F_OK), 0);
+    EXPECT_EQ (entries(), juce::StringArray ({ "DefaultPreset", "Bass", "Lead", "Pad" }));
+
+    // JUCE's own folder walks cannot read such a name, so the trashed file goes by its bytes.
+    std::remove ((trashed + "/files/" + rawName).c_str());
+    std::remove ((trashed + "/info/" + rawName + ".trashinfo").c_str());
 }
