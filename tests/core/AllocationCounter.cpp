@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <malloc.h>
-#include <new>
 
 // glibc's own allocator, under the names it exports so that a program can put its own malloc in
 // front of it.
@@ -27,22 +26,6 @@ namespace
         if (counting)
             ++allocations;
     }
-
-    void* allocate (std::size_t size)
-    {
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        if (auto* p = std::aligned_alloc (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
 }
 
 AllocationCounter::AllocationCounter()
@@ -56,7 +39,8 @@ AllocationCounter::~AllocationCounter() { counting = false; }
 std::size_t AllocationCounter::count() const { return allocations; }
 
 // Defined in the test program, these take the place of the C library's allocation functions for
-// every caller, shared libraries included (libstdc++'s operator new among them).
+// every caller, shared libraries included: libstdc++'s operator new (plain, array, aligned) comes
+// here too.
 extern "C"
 {
     void* malloc (std::size_t size) noexcept
@@ -107,18 +91,3 @@ extern "C"
 
     void free (void* p) noexcept { __libc_free (p); }
 }
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
