@@ -158,24 +158,27 @@ namespace SysexMap
 
     float toNormalised (WireKind kind, int wireValue, int choiceCount, float rangeEnd) noexcept
     {
+        // A value beyond the range is taken as the range's end, so that the host is told what the
+        // parameter and the editor will hold; the next change made here tells the instrument again.
+        const auto lastIndex = std::max (1, choiceCount - 1);
+
         switch (kind)
         {
             case WireKind::integer:
-                return static_cast<float> (wireValue) / rangeEnd;
+                return std::clamp (static_cast<float> (wireValue), 0.0f, rangeEnd) / rangeEnd;
 
             case WireKind::choice:
-                return static_cast<float> (wireValue) / static_cast<float> (std::max (1, choiceCount - 1));
+                return static_cast<float> (std::clamp (wireValue, 0, lastIndex)) / static_cast<float> (lastIndex);
 
             case WireKind::rotatedChoice:
             {
-                const auto rotation = std::max (1, choiceCount - 1);
-                const auto index = wireValue == rotation ? 0 : wireValue + 1;
-                return static_cast<float> (index) / static_cast<float> (rotation);
+                const auto index = wireValue == lastIndex ? 0 : std::clamp (wireValue + 1, 0, lastIndex);
+                return static_cast<float> (index) / static_cast<float> (lastIndex);
             }
 
             case WireKind::toggle:
             default:
-                return static_cast<float> (wireValue);
+                return wireValue != 0 ? 1.0f : 0.0f;
         }
     }
 }

@@ -41,7 +41,9 @@ namespace SysexMap
     // choice and unused otherwise.
     int toWire (WireKind kind, float plainValue, int rotation) noexcept;
 
-    // Normalised parameter value of a wire value. choiceCount is the list length of a choice
-    // parameter, rangeEnd the largest plain value of an integer parameter.
+    // Normalised parameter value of a wire value, always within 0 to 1. choiceCount is the list
+    // length of a choice parameter, rangeEnd the largest plain value of an integer parameter. A
+    // value beyond the range gives its end: the largest plain value, the list's last choice (as the
+    // plug-in numbers a rotated list), a switch on for anything but 0.
     float toNormalised (WireKind kind, int wireValue, int choiceCount, float rangeEnd) noexcept;
 }

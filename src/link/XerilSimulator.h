@@ -19,6 +19,8 @@
 // address map, starting at the catalogue defaults, applies every parameter frame it receives, and
 // answers link requests with its version word and dump requests with one frame per parameter.
 // What it sends is delivered on a thread of its own, in order, as a real MIDI input delivers.
+// It keeps nothing of what it reads beyond those values, so a session of any length costs no
+// memory.
 //
 // Its protected members let a subclass put a connection in front of the instrument, watch what
 // it reads, choose its link answers and play its part; the instrument itself needs none of that.

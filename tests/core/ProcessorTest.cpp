@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 
+#include "LinkTestSupport.h"
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
@@ -24,22 +25,44 @@ namespace
         bool playing = false;
     };
 
+    juce::MidiMessage sysexOfLength (int length)
+    {
+        std::vector<juce::uint8> bytes (static_cast<size_t> (length), 0x11);
+        bytes.front() = 0xF0;
+        bytes[1] = 0x41;
+        bytes.back() = 0xF7;
+        return juce::MidiMessage (bytes.data(), length);
+    }
+
+    // One of every kind of message a host hands over: channel messages, and SysEx short enough
+    // for JUCE to keep inside a message and longer.
+    const std::vector<juce::MidiMessage>& everyKindOfMessage()
+    {
+        static const std::vector<juce::MidiMessage> messages {
+            juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100),
+            juce::MidiMessage::noteOff (1, 60, (juce::uint8) 64),
+            juce::MidiMessage::controllerEvent (2, 7, 100),
+            juce::MidiMessage::pitchWheel (3, 12000),
+            juce::MidiMessage::channelPressureChange (4, 64),
+            juce::MidiMessage::aftertouchChange (5, 61, 50),
+            juce::MidiMessage::programChange (6, 17),
+            sysexOfLength (3),
+            sysexOfLength (8),
+            sysexOfLength (9),
+            sysexOfLength (64),
+            sysexOfLength (512),
+        };
+
+        return messages;
+    }
+
     juce::MidiBuffer makeMidi (int numEvents, int blockSize)
     {
         juce::MidiBuffer midi;
-        const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x00, 0x20, 0x00, 0x01, 0x02, 0xF7 };
+        const auto& kinds = everyKindOfMessage();
 
         for (int i = 0; i < numEvents; ++i)
-        {
-            const auto position = (i * 7) % juce::jmax (1, blockSize);
-
-            if (i % 5 == 4)
-                midi.addEvent (sysex, sizeof (sysex), position);
-            else if (i % 2 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i % 40, static_cast<juce::uint8> (1 + i % 126)), position);
-            else
-                midi.addEvent (juce::MidiMessage::noteOff (1, 40 + i % 40), position);
-        }
+            midi.addEvent (kinds[static_cast<size_t> (i) % kinds.size()], (i * 7) % juce::jmax (1, blockSize));
 
         return midi;
     }
@@ -52,6 +75,88 @@ namespace
                                 std::vector<juce::uint8> (metadata.data, metadata.data + metadata.numBytes) });
         return events;
     }
+
+    std::vector<std::vector<juce::uint8>> bytesOfEvents (const juce::MidiBuffer& midi)
+    {
+        std::vector<std::vector<juce::uint8>> events;
+
+        for (const auto& event : eventsOf (midi))
+            events.push_back (event.second);
+
+        return events;
+    }
+
+    // A processor whose output is closed, or open to a test instrument behind the sender thread
+    // or behind a sender the test pumps.
+    struct ForwardingRig
+    {
+        enum class Port
+        {
+            closed,
+            senderThread,
+            pumpedSender
+        };
+
+        explicit ForwardingRig (Port p)
+            : port (p),
+              clock (p == Port::senderThread ? std::shared_ptr<LinkClock> (std::make_shared<SystemLinkClock>()) : manualClock),
+              simulator (std::make_shared<TestSimulator> (*clock)),
+              processor (std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup {
+                  simulator, clock, p != Port::senderThread, PresetManager::defaultDirectory() }))
+        {
+            if (port != Port::closed)
+                processor->midiProcessor->openOutput (XerilSimulator::deviceIdentifier);
+        }
+
+        ~ForwardingRig() { processor.reset(); }
+
+        const char* name() const
+        {
+            switch (port)
+            {
+                case Port::closed: return "no port";
+                case Port::senderThread: return "sender thread";
+                case Port::pumpedSender: return "pumped sender";
+            }
+
+            return "";
+        }
+
+        // After a block, outside the measured call: what the sender took is written (or, for the
+        // thread that writes at cable pace, dropped by opening the port again), so that the next
+        // block finds the queue empty and every one of its messages is taken. Returns what reached
+        // the instrument when the test pumps the sender.
+        std::vector<std::vector<juce::uint8>> takeForwarded()
+        {
+            std::vector<std::vector<juce::uint8>> forwarded;
+
+            if (port == Port::senderThread)
+                processor->midiProcessor->openOutput (XerilSimulator::deviceIdentifier);
+
+            if (port != Port::pumpedSender)
+                return forwarded;
+
+            auto& sender = processor->midiProcessor->sender();
+
+            for (auto due = sender.pump(); due >= 0; due = sender.pump())
+                manualClock->set (due);
+
+            const auto arrived = simulator->otherMessagesReceived();
+
+            for (auto i = seen; i < arrived.size(); ++i)
+                forwarded.push_back (bytesOf (arrived[i]));
+
+            seen = arrived.size();
+            return forwarded;
+        }
+
+        const Port port;
+        std::shared_ptr<ManualClock> manualClock = std::make_shared<ManualClock>();
+        std::shared_ptr<LinkClock> clock;
+        std::shared_ptr<TestSimulator> simulator;
+        std::unique_ptr<MyPluginAudioProcessor> processor;
+        size_t seen = 0;
+    };
 }
 
 TEST (ProcessBlock, OutputsSilenceAndHandsMidiBackUnchanged)
@@ -84,28 +189,41 @@ TEST (ProcessBlock, OutputsSilenceAndHandsMidiBackUnchanged)
     }
 }
 
-TEST (ProcessBlock, MakesNoHeapAllocation)
+TEST (ProcessBlock, MakesNoHeapAllocationWhileForwardingEveryKindOfMidi)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    FakePlayHead head;
-    processor.setPlayHead (&head);
-    processor.prepareToPlay (44100.0, 512);
-
-    for (const int numEvents : { 0, 1, 512 })
+    for (const auto port : { ForwardingRig::Port::closed, ForwardingRig::Port::senderThread, ForwardingRig::Port::pumpedSender })
     {
-        for (const int blockSize : { 64, 512, 2048 })
+        ForwardingRig rig (port);
+        auto& processor = *rig.processor;
+        FakePlayHead head;
+        processor.setPlayHead (&head);
+        processor.prepareToPlay (44100.0, 512);
+
+        for (const int numEvents : { 0, 1, 12, 512 })
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            auto midi = makeMidi (numEvents, blockSize);
-            head.playing = ! head.playing;
+            for (const int blockSize : { 64, 512, 2048 })
+            {
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                auto midi = makeMidi (numEvents, blockSize);
+                head.playing = ! head.playing;
 
-            const AllocationCounter counter;
-            processor.processBlock (buffer, midi);
-            EXPECT_EQ (counter.count(), 0u) << numEvents << " events, block of " << blockSize;
+                {
+                    const AllocationCounter counter;
+                    processor.processBlock (buffer, midi);
+                    EXPECT_EQ (counter.count(), 0u) << rig.name() << ", " << numEvents << " events, block of " << blockSize;
+                }
+
+                const auto forwarded = rig.takeForwarded();
+
+                if (port == ForwardingRig::Port::pumpedSender)
+                {
+                    EXPECT_EQ (forwarded, bytesOfEvents (midi)) << "every event went out, so every one was measured";
+                }
+            }
         }
-    }
 
-    processor.setPlayHead (nullptr);
+        processor.setPlayHead (nullptr);
+    }
 }
 
 TEST (ProcessBlock, CopiesTheTransportState)

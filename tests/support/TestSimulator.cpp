@@ -20,6 +20,15 @@ namespace
         const auto bytes = frame.toBytes();
         return juce::MidiMessage (bytes.data(), static_cast<int> (bytes.size()));
     }
+
+    template <typename Item>
+    void keepLatest (std::deque<Item>& record, const Item& item)
+    {
+        record.push_back (item);
+
+        if (record.size() > TestSimulator::recordLimit)
+            record.pop_front();
+    }
 }
 
 TestSimulator::TestSimulator (const LinkClock& clockToUse) : clock (clockToUse) {}
@@ -67,13 +76,13 @@ int TestSimulator::valueOf (const juce::String& parameterID) const
 std::vector<juce::MidiMessage> TestSimulator::otherMessagesReceived() const
 {
     const std::lock_guard<std::mutex> guard (probeLock);
-    return others;
+    return { others.begin(), others.end() };
 }
 
 std::vector<TestSimulator::Arrival> TestSimulator::arrivals() const
 {
     const std::lock_guard<std::mutex> guard (probeLock);
-    return arrivalLog;
+    return { arrivalLog.begin(), arrivalLog.end() };
 }
 
 bool TestSimulator::reachesInstrument (const juce::MidiMessage& message)
@@ -81,7 +90,7 @@ bool TestSimulator::reachesInstrument (const juce::MidiMessage& message)
     const std::lock_guard<std::mutex> guard (probeLock);
     const auto now = clock.nowMicros();
     const auto size = message.getRawDataSize();
-    arrivalLog.push_back ({ now, size });
+    keepLatest (arrivalLog, Arrival { now, size });
     return passesCable (size, now);
 }
 
@@ -112,7 +121,7 @@ void TestSimulator::messageIgnored (const juce::MidiMessage& message)
         ++malformedFrames;
 
     const std::lock_guard<std::mutex> guard (probeLock);
-    others.push_back (message);
+    keepLatest (others, message);
 }
 
 std::optional<std::uint16_t> TestSimulator::answerToLinkRequest()

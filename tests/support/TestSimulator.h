@@ -5,14 +5,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 // The simulator with what tests need to play the instrument's part and read back what it got: a
-// front panel, switches for how it answers, a record of what reached it, and the cable. With the
-// DIN cable switched on, bytes reach the instrument at 3125 bytes a second through a small
-// buffer, and a message that would overflow it is lost, as behind a USB-to-DIN interface.
+// front panel, switches for how it answers, a record of the latest messages that reached it, and
+// the cable. With the DIN cable switched on, bytes reach the instrument at 3125 bytes a second
+// through a small buffer, and a message that would overflow it is lost, as behind a USB-to-DIN
+// interface.
 class TestSimulator final : public XerilSimulator
 {
 public:
@@ -30,12 +32,16 @@ public:
     void setAnswerEveryOther (bool shouldSkip) noexcept { answerEveryOther = shouldSkip; }
     void setVersion (std::uint16_t word) noexcept { versionWord = word; }
 
+    // How many messages each record below keeps at most, so that a long run stays bounded.
+    static constexpr size_t recordLimit = 1 << 16;
+
     // Read-back.
     int valueOf (const juce::String& parameterID) const;
     int linkRequestsReceived() const noexcept { return linkRequests.load(); }
     int malformedFramesReceived() const noexcept { return malformedFrames.load(); }
 
-    // Every message that reached the instrument and is not one of its frames (notes, other SysEx).
+    // The latest messages (recordLimit at most) that reached the instrument and are not its
+    // frames (notes, other SysEx), oldest first.
     std::vector<juce::MidiMessage> otherMessagesReceived() const;
 
     struct Arrival
@@ -44,7 +50,8 @@ public:
         int bytes;
     };
 
-    // When and how large every message that came through the port was, dropped ones included.
+    // When and how large the latest messages (recordLimit at most) that came through the port
+    // were, dropped ones included, oldest first.
     std::vector<Arrival> arrivals() const;
 
     // Blocks until everything the instrument has sent so far has been delivered.
@@ -71,6 +78,6 @@ private:
     double cableLevel = 0.0;
     std::int64_t cableTime = 0;
     int linkAnswersSkipped = 0;
-    std::vector<juce::MidiMessage> others;
-    std::vector<Arrival> arrivalLog;
+    std::deque<juce::MidiMessage> others;
+    std::deque<Arrival> arrivalLog;
 };
