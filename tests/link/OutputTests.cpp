@@ -37,8 +37,9 @@ namespace
 
     struct PacedOutput
     {
-        ManualClock clock;
-        LinkOutput output { clock, LinkOutput::Driver::manual };
+        std::shared_ptr<ManualClock> clockShared = std::make_shared<ManualClock>();
+        ManualClock& clock = *clockShared;
+        LinkOutput output { clockShared, LinkOutput::Driver::manual };
         std::shared_ptr<std::vector<RecordingPort::Write>> writes = std::make_shared<std::vector<RecordingPort::Write>>();
 
         PacedOutput() { output.setPort (std::make_unique<RecordingPort> (clock, writes)); }
@@ -116,7 +117,8 @@ TEST (LinkOutput, WritesAFrameAtOnceWhenTheCableIsIdle)
 {
     PacedOutput paced;
     paced.output.postFrame (3, frameFor (3, 700));
-    paced.output.dispatch (true);
+    paced.output.dispatch();
+    paced.output.pump();
 
     ASSERT_EQ (paced.writes->size(), 1u);
     EXPECT_EQ (paced.writes->front().time, paced.clock.nowMicros());
@@ -211,10 +213,10 @@ TEST (LinkOutput, ReplacingThePortDropsWhatWasMeantForThePreviousOne)
 
 TEST (LinkOutput, ItsThreadWritesWhatAnotherThreadHandsOver)
 {
-    const SystemLinkClock clock;
+    const auto clock = std::make_shared<SystemLinkClock>();
     LinkOutput output (clock, LinkOutput::Driver::ownThread);
     auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
-    auto port = std::make_unique<RecordingPort> (clock, writes);
+    auto port = std::make_unique<RecordingPort> (*clock, writes);
     auto& portRef = *port;
     output.setPort (std::move (port));
 
@@ -223,7 +225,7 @@ TEST (LinkOutput, ItsThreadWritesWhatAnotherThreadHandsOver)
         for (int key = 0; key < 10; ++key)
         {
             output.postFrame (key, frameFor (key, static_cast<std::uint16_t> (key)));
-            output.dispatch (false);
+            output.dispatch();
         }
     });
     audio.join();
