@@ -160,6 +160,9 @@ private:
             if (retired.load (std::memory_order_acquire))
                 break;
 
+            if (queues->seams.senderLooked)
+                queues->seams.senderLooked();
+
             if (due >= 0)
             {
                 // Waiting for the cable, the writer comes back by itself: producers need not wake
@@ -177,9 +180,6 @@ private:
                 announced = true;
                 continue;
             }
-
-            if (queues->seams.senderAboutToSleep)
-                queues->seams.senderAboutToSleep();
 
             wake.wait (ticket);
             announced = false;

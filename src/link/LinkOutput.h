@@ -49,8 +49,9 @@ public:
         // A producer has its frame's place in the order but has not yet published it.
         std::function<void()> producerReserved;
 
-        // The writer's thread has written what it could and is about to sleep.
-        std::function<void()> senderAboutToSleep;
+        // The writer's thread has looked at the queues and written what it could; it sleeps next,
+        // unless this look was to be followed by another.
+        std::function<void()> senderLooked;
     };
 
     LinkOutput (std::shared_ptr<const LinkClock> clock, Driver driver, Seams seams = {});

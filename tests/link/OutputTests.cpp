@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +57,56 @@ namespace
             output.postHostMidi (message.getRawData(), message.getRawDataSize());
         }
     };
+
+    // A point where one thread waits until another opens it.
+    class Gate
+    {
+    public:
+        void open()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                isOpen = true;
+            }
+
+            changed.notify_all();
+        }
+
+        void waitUntilOpen()
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            changed.wait (guard, [this] { return isOpen; });
+        }
+
+    private:
+        std::mutex lock;
+        std::condition_variable changed;
+        bool isOpen = false;
+    };
+
+    // Waits, for at most ten seconds, until the condition holds; false if it never did. Only a
+    // broken sender ever reaches the limit.
+    template <typename Condition>
+    bool eventually (Condition condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    size_t countOf (RecordingPort& port, const std::vector<RecordingPort::Write>& writes)
+    {
+        const std::lock_guard<std::mutex> guard (port.lock);
+        return writes.size();
+    }
 
     TSysexFrame frameFor (int key, std::uint16_t value) { return { static_cast<std::uint8_t> (0x10 + key % 4), static_cast<std::uint8_t> (key / 4), value }; }
 
@@ -247,4 +298,97 @@ TEST (LinkOutput, ItsThreadWritesWhatAnotherThreadHandsOver)
 
     for (size_t i = 0; i < 10; ++i)
         EXPECT_EQ ((*writes)[i].bytes[6], static_cast<juce::uint8> (i));
+}
+
+// The sender's thread, once it found nothing to write, takes its ticket, looks once more and
+// sleeps. A frame handed over while it stands at either look, before the sleep it is about to
+// take, still leaves: the hand-over either shows in the next look or ends the sleep.
+TEST (LinkOutput, AFrameHandedOverJustBeforeTheSenderSleepsStillLeaves)
+{
+    for (const int heldAtLook : { 1, 2 })
+    {
+        Gate held, released;
+        std::atomic<int> looks { 0 };
+        LinkOutput::Seams seams;
+        seams.senderLooked = [&]
+        {
+            if (++looks == heldAtLook)
+            {
+                held.open();
+                released.waitUntilOpen();
+            }
+        };
+
+        const auto clock = std::make_shared<SystemLinkClock>();
+        LinkOutput output (clock, LinkOutput::Driver::ownThread, seams);
+        auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
+        auto port = std::make_unique<RecordingPort> (*clock, writes);
+        auto& portRef = *port;
+        output.setPort (std::move (port));
+
+        held.waitUntilOpen();
+        output.postFrame (1, frameFor (1, 5));
+        output.dispatch();
+        released.open();
+
+        EXPECT_TRUE (eventually ([&] { return countOf (portRef, *writes) == 1; })) << "held at look " << heldAtLook;
+        output.setPort (nullptr);
+    }
+}
+
+// A producer descheduled between taking its frame's place and publishing it stops the sender at
+// that place. The sender then sleeps until the producer is done, instead of looking again and
+// again, and everything leaves in order once it is.
+TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
+{
+    Gate held, released;
+    std::atomic<bool> holdNextProducer { false };
+    std::atomic<int> looks { 0 };
+    LinkOutput::Seams seams;
+    seams.producerReserved = [&]
+    {
+        if (holdNextProducer.exchange (false))
+        {
+            held.open();
+            released.waitUntilOpen();
+        }
+    };
+    seams.senderLooked = [&] { ++looks; };
+
+    const auto clock = std::make_shared<SystemLinkClock>();
+    LinkOutput output (clock, LinkOutput::Driver::ownThread, seams);
+    auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
+    auto port = std::make_unique<RecordingPort> (*clock, writes);
+    auto& portRef = *port;
+    output.setPort (std::move (port));
+
+    // The sender found nothing, took its ticket, looked again and sleeps.
+    ASSERT_TRUE (eventually ([&] { return looks.load() >= 2; }));
+
+    holdNextProducer = true;
+    std::thread producer ([&]
+    {
+        output.postFrame (1, frameFor (1, 1));
+        output.dispatch();
+    });
+    held.waitUntilOpen();
+
+    // A frame behind the held one wakes the sender, which cannot take it yet.
+    const auto looksBefore = looks.load();
+    output.postFrame (2, frameFor (2, 2));
+    output.dispatch();
+    ASSERT_TRUE (eventually ([&] { return looks.load() > looksBefore; }));
+
+    // Time for a sender that does not sleep to show it; one that sleeps looks at most once more.
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    EXPECT_LE (looks.load() - looksBefore, 2);
+    EXPECT_EQ (countOf (portRef, *writes), 0u);
+
+    released.open();
+    producer.join();
+
+    ASSERT_TRUE (eventually ([&] { return countOf (portRef, *writes) == 2; }));
+    const std::lock_guard<std::mutex> guard (portRef.lock);
+    EXPECT_EQ ((*writes)[0].bytes[6], 1);
+    EXPECT_EQ ((*writes)[1].bytes[6], 2);
 }
