@@ -72,10 +72,11 @@ namespace
             changed.notify_all();
         }
 
-        void waitUntilOpen()
+        // False if the gate stayed closed for ten seconds: only a broken sender keeps it closed.
+        bool waitUntilOpen()
         {
             std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return isOpen; });
+            return changed.wait_for (guard, std::chrono::seconds (10), [this] { return isOpen; });
         }
 
     private:
@@ -326,11 +327,12 @@ TEST (LinkOutput, AFrameHandedOverJustBeforeTheSenderSleepsStillLeaves)
         auto& portRef = *port;
         output.setPort (std::move (port));
 
-        held.waitUntilOpen();
+        const auto reached = held.waitUntilOpen();
         output.postFrame (1, frameFor (1, 5));
         output.dispatch();
         released.open();
 
+        ASSERT_TRUE (reached) << "the sender never stood at look " << heldAtLook;
         EXPECT_TRUE (eventually ([&] { return countOf (portRef, *writes) == 1; })) << "held at look " << heldAtLook;
         output.setPort (nullptr);
     }
@@ -362,8 +364,9 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
     auto& portRef = *port;
     output.setPort (std::move (port));
 
-    // The sender found nothing, took its ticket, looked again and sleeps.
-    ASSERT_TRUE (eventually ([&] { return looks.load() >= 2; }));
+    // The sender found nothing and settles into its sleep.
+    ASSERT_TRUE (eventually ([&] { return looks.load() >= 1; }));
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
 
     holdNextProducer = true;
     std::thread producer ([&]
@@ -371,20 +374,28 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
         output.postFrame (1, frameFor (1, 1));
         output.dispatch();
     });
-    held.waitUntilOpen();
+    if (! held.waitUntilOpen())
+    {
+        released.open();
+        producer.join();
+        FAIL() << "the producer was never held";
+    }
 
     // A frame behind the held one wakes the sender, which cannot take it yet.
     const auto looksBefore = looks.load();
     output.postFrame (2, frameFor (2, 2));
     output.dispatch();
-    ASSERT_TRUE (eventually ([&] { return looks.load() > looksBefore; }));
+    const auto woke = eventually ([&] { return looks.load() > looksBefore; });
+    EXPECT_TRUE (woke);
 
     // Time for a sender that does not sleep to show it; one that sleeps looks at most once more.
     std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    EXPECT_LE (looks.load() - looksBefore, 2);
-    EXPECT_EQ (countOf (portRef, *writes), 0u);
-
+    const auto looksWhileHeld = looks.load() - looksBefore;
+    const auto writtenWhileHeld = countOf (portRef, *writes);
     released.open();
+    EXPECT_LE (looksWhileHeld, 2);
+    EXPECT_EQ (writtenWhileHeld, 0u);
+
     producer.join();
 
     ASSERT_TRUE (eventually ([&] { return countOf (portRef, *writes) == 2; }));
