@@ -2,6 +2,7 @@
 
 #include "link/DinPacer.h"
 #include "link/LinkOutput.h"
+#include "link/WakeSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -402,4 +403,46 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
     const std::lock_guard<std::mutex> guard (portRef.lock);
     EXPECT_EQ ((*writes)[0].bytes[6], 1);
     EXPECT_EQ ((*writes)[1].bytes[6], 2);
+}
+
+// A notification made after the worker took its ticket ends the wait that follows, whatever
+// happened to the system-level post it made: the ticket, not the semaphore, decides.
+TEST (WakeSignal, ANotificationAfterTheTicketEndsTheWaitThatFollows)
+{
+    const struct { const char* order; int notifications; bool postSpentByACableWait; } cases[] = {
+        { "ticket, notification, wait", 1, false },
+        { "ticket, two notifications, wait", 2, false },
+        { "ticket, notification, cable wait that spends its post, wait", 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        WakeSignal signal;
+        const auto ticket = signal.prepareWait();
+
+        for (int i = 0; i < c.notifications; ++i)
+            signal.notify();
+
+        if (c.postSpentByACableWait)
+            signal.sleepFor (0);
+
+        std::atomic<bool> woke { false };
+        std::thread worker ([&]
+        {
+            signal.wait (ticket);
+            woke = true;
+        });
+
+        const auto ended = eventually ([&] { return woke.load(); });
+
+        // Only a broken signal leaves the worker asleep: mark it sleeping again so this post reaches it.
+        if (! ended)
+        {
+            signal.prepareWait();
+            signal.notify();
+        }
+
+        worker.join();
+        EXPECT_TRUE (ended) << c.order;
+    }
 }
