@@ -36,7 +36,6 @@ namespace
         {
             const auto key = static_cast<int> (random() % SysexMap::numEntries);
             output.postFrame (key, frameFor (key, i));
-            output.dispatch();
         }
     }
 
@@ -89,7 +88,6 @@ int main()
         }
 
         output.postFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest());
-        output.dispatch();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -107,7 +105,6 @@ int main()
         const auto frame = frameFor (key, 1000 + key);
         expected[{ frame.address, frame.type }] = frame.value;
         output.postFrame (key, frame);
-        output.dispatch();
     }
 
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;

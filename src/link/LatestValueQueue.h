@@ -25,12 +25,17 @@ public:
             cells[i].sequence.store (i, std::memory_order_relaxed);
     }
 
-    void post (int key, std::uint32_t value) noexcept
+    // True when the key became pending; false when it was pending already, and the consumer,
+    // bound to come for it, takes the new value instead.
+    bool post (int key, std::uint32_t value) noexcept
     {
         const auto previous = slots[static_cast<size_t> (key)].exchange (pendingBit | value, std::memory_order_seq_cst);
 
-        if ((previous & pendingBit) == 0)
-            pushKey (key);
+        if ((previous & pendingBit) != 0)
+            return false;
+
+        pushKey (key);
+        return true;
     }
 
     // Takes the oldest pending key with its newest value; false when nothing is pending.

@@ -241,7 +241,8 @@ void LinkOutput::setPort (std::unique_ptr<MidiOutputPort> newPort)
 
 void LinkOutput::postFrame (int key, const TSysexFrame& frame) noexcept
 {
-    queues->frames.post (key, pack (frame));
+    if (queues->frames.post (key, pack (frame)))
+        queues->wake.notify();
 }
 
 bool LinkOutput::postHostMidi (const std::uint8_t* data, int numBytes) noexcept

@@ -62,14 +62,15 @@ public:
     void setPort (std::unique_ptr<MidiOutputPort> newPort);
     bool isOpen() const noexcept { return portOpen.load (std::memory_order_acquire); }
 
-    // Any thread, real-time safe.
+    // Any thread, real-time safe. Wakes the writer if it sleeps; a frame replacing one still
+    // waiting needs no wake-up, as the writer is bound to come for that one.
     void postFrame (int key, const TSysexFrame& frame) noexcept;
 
     // The audio thread (one producer). False when the message was refused: no port, or the queue,
     // more than twenty seconds of cable, is full.
     bool postHostMidi (const std::uint8_t* data, int numBytes) noexcept;
 
-    // Any thread, real-time safe, after posting: wakes the writer if it sleeps.
+    // The audio thread, after posting host MIDI: wakes the writer if it sleeps.
     void dispatch() noexcept;
 
     // Driver::manual: writes on the calling thread what is due now; returns the time at which

@@ -94,7 +94,6 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
             // Handed over, never written here: a listener runs inside its parameter's listener
             // lock, which the host's automation on the audio thread takes too.
             output.postFrame (info.entry, frame);
-            output.dispatch();
         }
     }
 
@@ -241,7 +240,6 @@ void TMidiProcessor::postControlFrame (int key, const TSysexFrame& frame)
         return;
 
     output.postFrame (key, frame);
-    output.dispatch();
 }
 
 void TMidiProcessor::sendLinkRequest() { postControlFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest()); }

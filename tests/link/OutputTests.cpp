@@ -170,7 +170,6 @@ TEST (LinkOutput, WritesAFrameAtOnceWhenTheCableIsIdle)
 {
     PacedOutput paced;
     paced.output.postFrame (3, frameFor (3, 700));
-    paced.output.dispatch();
     paced.output.pump();
 
     ASSERT_EQ (paced.writes->size(), 1u);
@@ -276,10 +275,7 @@ TEST (LinkOutput, ItsThreadWritesWhatAnotherThreadHandsOver)
     std::thread audio ([&]
     {
         for (int key = 0; key < 10; ++key)
-        {
             output.postFrame (key, frameFor (key, static_cast<std::uint16_t> (key)));
-            output.dispatch();
-        }
     });
     audio.join();
 
@@ -330,7 +326,6 @@ TEST (LinkOutput, AFrameHandedOverJustBeforeTheSenderSleepsStillLeaves)
 
         const auto reached = held.waitUntilOpen();
         output.postFrame (1, frameFor (1, 5));
-        output.dispatch();
         released.open();
 
         ASSERT_TRUE (reached) << "the sender never stood at look " << heldAtLook;
@@ -370,11 +365,8 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
     std::this_thread::sleep_for (std::chrono::milliseconds (20));
 
     holdNextProducer = true;
-    std::thread producer ([&]
-    {
-        output.postFrame (1, frameFor (1, 1));
-        output.dispatch();
-    });
+    std::thread producer ([&] { output.postFrame (1, frameFor (1, 1)); });
+
     if (! held.waitUntilOpen())
     {
         released.open();
@@ -385,7 +377,6 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
     // A frame behind the held one wakes the sender, which cannot take it yet.
     const auto looksBefore = looks.load();
     output.postFrame (2, frameFor (2, 2));
-    output.dispatch();
     const auto woke = eventually ([&] { return looks.load() > looksBefore; });
     EXPECT_TRUE (woke);
 
