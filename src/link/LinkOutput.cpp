@@ -78,7 +78,7 @@ public:
         if (! thread.joinable())
             return;
 
-        queues->wake.notify();
+        queues->wake.interrupt();
 
         if (finished.wait_for (std::chrono::milliseconds (retireWaitMillis)) == std::future_status::ready)
             thread.join();
@@ -186,7 +186,7 @@ private:
         }
 
         // A wake-up this writer took may have been meant for the next one.
-        wake.notify();
+        wake.interrupt();
         finishing.set_value();
     }
 
@@ -225,7 +225,8 @@ void LinkOutput::setPort (std::unique_ptr<MidiOutputPort> newPort)
         portOpen.store (writer != nullptr, std::memory_order_release);
     }
 
-    // The previous writer goes before the next one starts, so only one thread ever waits for work.
+    // The previous writer goes before the next one starts, so that only one thread waits for work,
+    // unless the previous one is held in a write; it then hands on any wake-up it takes.
     if (previous != nullptr)
         previous->finish();
 

@@ -27,6 +27,12 @@ void WakeSignal::notify() noexcept
         sem_post (&semaphore);
 }
 
+void WakeSignal::interrupt() noexcept
+{
+    state.fetch_add (oneNotification, std::memory_order_acq_rel);
+    sem_post (&semaphore);
+}
+
 void WakeSignal::wait (Ticket ticket) noexcept
 {
     if (notifiedSince (ticket))

@@ -34,6 +34,10 @@ public:
     // Any thread, after handing work over.
     void notify() noexcept;
 
+    // Ends whatever sleep the worker is in or about to take, a timed one included: for telling it
+    // to stop, not for handing work over, as it always costs a system call.
+    void interrupt() noexcept;
+
 private:
     // The lowest bit: the worker took a ticket and may sleep; the others count notifications.
     static constexpr std::uint32_t mayBeSleeping = 1, oneNotification = 2;

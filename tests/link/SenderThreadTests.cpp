@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -147,4 +149,45 @@ TEST (Sender, APortThatStallsFreezesNeitherTheMessageThreadNorTheChoiceOfAnother
     devices->setStalled (stuck, false);
     link.closeOutput();
     EXPECT_LE (devices->received (stuck).size(), 1u);
+}
+
+namespace
+{
+    // An output that notes its writes and when it is closed.
+    class NotingPort final : public MidiOutputPort
+    {
+    public:
+        NotingPort (std::atomic<int>& w, std::atomic<bool>& c) : writes (w), closed (c) {}
+        ~NotingPort() override { closed = true; }
+
+        void sendMessageNow (const juce::MidiMessage&) override { ++writes; }
+
+    private:
+        std::atomic<int>& writes;
+        std::atomic<bool>& closed;
+    };
+}
+
+// A writer that waits for the cable, up to a second behind a long message, is not stuck: closing
+// its port ends the wait, and the port is closed by the time closing returns.
+TEST (Sender, ClosingThePortWhileTheSenderWaitsForTheCableClosesItAtOnce)
+{
+    std::atomic<int> writes { 0 };
+    std::atomic<bool> closed { false };
+    LinkOutput output (std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread);
+    output.setPort (std::make_unique<NotingPort> (writes, closed));
+
+    std::vector<std::uint8_t> longMessage (3000, 0x10);
+    longMessage.front() = 0xF0;
+    longMessage.back() = 0xF7;
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE (output.postHostMidi (longMessage.data(), static_cast<int> (longMessage.size())));
+
+    output.dispatch();
+    ASSERT_TRUE (eventually ([&] { return writes.load() == 1; }));
+
+    output.setPort (nullptr);
+    EXPECT_TRUE (closed.load());
+    EXPECT_EQ (writes.load(), 1);
 }
