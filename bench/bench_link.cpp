@@ -135,18 +135,9 @@ namespace
         std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
         std::shared_ptr<MemoryDevices> devices = std::make_shared<MemoryDevices>();
 
-        void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock, bool builtOnAnotherThread)
+        void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock)
         {
-            const auto make = [&] {
-                processor->midiProcessor = std::make_unique<TMidiProcessor> (*processor, TMidiProcessor::Setup { devices, clock, driver });
-            };
-
-            // A link built on another thread takes this thread for a host thread, which never writes.
-            if (builtOnAnotherThread)
-                std::thread (make).join();
-            else
-                make();
-
+            processor->midiProcessor = std::make_unique<TMidiProcessor> (*processor, TMidiProcessor::Setup { devices, clock, driver });
             processor->midiProcessor->openOutput ("memory");
         }
 
@@ -191,17 +182,16 @@ namespace
         benchmark::DoNotOptimize (popped);
     }
 
-    // A link built on another thread, so that this thread changes parameters as a host thread.
-    TMidiProcessor& linkSeenFromAHostThread()
+    TMidiProcessor& manualLink()
     {
         auto& bench = Bench::get();
-        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), true);
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
         return *bench.processor->midiProcessor;
     }
 
     void BM_AudioThreadChange_Link (benchmark::State& state)
     {
-        auto& link = linkSeenFromAHostThread();
+        auto& link = manualLink();
         const auto& rows = travellingRows();
         size_t i = 0;
 
@@ -223,7 +213,7 @@ namespace
 
     void BM_AudioThreadChange_LinkReplacingWaitingValues (benchmark::State& state)
     {
-        auto& link = linkSeenFromAHostThread();
+        auto& link = manualLink();
         const auto& rows = travellingRows();
         size_t i = 0;
 
@@ -253,14 +243,16 @@ namespace
     void BM_MessageThreadChange_Link (benchmark::State& state)
     {
         auto& bench = Bench::get();
-        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), false);
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
         auto& link = *bench.processor->midiProcessor;
         const auto& rows = travellingRows();
         size_t i = 0;
 
+        // The change handed over and written on one thread: the whole cost of a change.
         for (auto _ : state)
         {
             link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            link.sender().pump();
             ++i;
         }
 
@@ -271,7 +263,7 @@ namespace
     void BM_ReceivedFrame_Baseline (benchmark::State& state)
     {
         auto& bench = Bench::get();
-        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), false);
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
         bench.processor->midiProcessor->closeOutput();
         auto* parameter = bench.processor->parameterTree.getParameter ("FLT_RESONANCE");
         int i = 0;
@@ -283,7 +275,7 @@ namespace
     void BM_ReceivedFrame_Link (benchmark::State& state)
     {
         auto& bench = Bench::get();
-        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>(), false);
+        bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
         auto& link = *bench.processor->midiProcessor;
         auto* parameter = bench.processor->parameterTree.getParameter ("FLT_RESONANCE");
         int i = 0;
@@ -302,11 +294,12 @@ namespace
     }
 
     // A change while the link is idle, up to its frame leaving through the port: median and 99th
-    // percentile over many changes, each after the cable is free again.
+    // percentile over many changes, each after the cable is free again, made on the message thread
+    // or on a host thread of its own.
     void measureIdleLatency (benchmark::State& state, bool onMessageThread)
     {
         auto& bench = Bench::get();
-        bench.useLink (LinkOutput::Driver::ownThread, std::make_shared<SystemLinkClock>(), ! onMessageThread);
+        bench.useLink (LinkOutput::Driver::ownThread, std::make_shared<SystemLinkClock>());
         auto& link = *bench.processor->midiProcessor;
 
         struct TimingPort final : public MidiOutputPort
@@ -325,9 +318,8 @@ namespace
         std::vector<double> latencies;
         int i = 0;
 
-        for (auto _ : state)
+        const auto changeAndWait = [&]
         {
-            std::this_thread::sleep_for (std::chrono::microseconds (3000));
             timing.arrived = 0;
             const auto start = std::chrono::steady_clock::now().time_since_epoch().count();
             link.parameterChangedAt (66, static_cast<float> (++i & 1023));
@@ -336,6 +328,16 @@ namespace
                 std::this_thread::yield();
 
             latencies.push_back (static_cast<double> (timing.arrived.load() - start) / 1000.0);
+        };
+
+        for (auto _ : state)
+        {
+            std::this_thread::sleep_for (std::chrono::microseconds (3000));
+
+            if (onMessageThread)
+                changeAndWait();
+            else
+                std::thread (changeAndWait).join();
         }
 
         std::sort (latencies.begin(), latencies.end());

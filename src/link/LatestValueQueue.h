@@ -4,28 +4,38 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Pending values by key (a parameter, a control message), in the order in which each key became
 // pending. Posting a key that is still pending replaces its value in place: the newest value is
 // sent, in the place of the oldest one it supersedes, so a value that keeps changing still leaves
 // in turn. Posting is lock-free, allocation-free and never fails, from any number of threads;
-// one consumer at a time takes values out.
+// one consumer at a time takes values out. A key whose producer has its place in the order but
+// has not yet published it stops the consumer there, until the producer is done.
 template <int numKeys>
 class LatestValueQueue
 {
 public:
-    LatestValueQueue() noexcept
+    // The seam, when given, is called by a producer between taking its place in the order and
+    // publishing it, so that a test can hold a producer where the scheduler may stop one.
+    explicit LatestValueQueue (std::function<void()> betweenReservingAndPublishing = {}) noexcept
+        : reservedSeam (std::move (betweenReservingAndPublishing))
     {
         for (size_t i = 0; i < cells.size(); ++i)
             cells[i].sequence.store (i, std::memory_order_relaxed);
     }
 
-    void post (int key, std::uint32_t value) noexcept
+    // True when the key became pending; false when it was pending already, and the consumer,
+    // bound to come for it, takes the new value instead.
+    bool post (int key, std::uint32_t value) noexcept
     {
         const auto previous = slots[static_cast<size_t> (key)].exchange (pendingBit | value, std::memory_order_seq_cst);
 
-        if ((previous & pendingBit) == 0)
-            pushKey (key);
+        if ((previous & pendingBit) != 0)
+            return false;
+
+        pushKey (key);
+        return true;
     }
 
     // Takes the oldest pending key with its newest value; false when nothing is pending.
@@ -78,6 +88,9 @@ private:
             {
                 if (enqueuePosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
                 {
+                    if (reservedSeam)
+                        reservedSeam();
+
                     cell.key = key;
                     cell.sequence.store (position + 1, std::memory_order_release);
                     return;
@@ -120,6 +133,7 @@ private:
         }
     }
 
+    const std::function<void()> reservedSeam;
     std::array<std::atomic<std::uint64_t>, static_cast<size_t> (numKeys)> slots {};
     std::array<Cell, capacity> cells;
     alignas (64) std::atomic<size_t> enqueuePosition { 0 };

@@ -26,8 +26,7 @@ TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
     : processor (owner),
       clock (std::move (setup.clock)),
       deviceLayer (std::move (setup.devices)),
-      messageThread (juce::Thread::getCurrentThreadId()),
-      output (*clock, setup.driver)
+      output (clock, setup.driver)
 {
     for (int row = 0; row < numRows; ++row)
     {
@@ -68,11 +67,6 @@ TMidiProcessor::~TMidiProcessor()
     closeOutput();
 }
 
-bool TMidiProcessor::onMessageThread() const noexcept
-{
-    return juce::Thread::getCurrentThreadId() == messageThread;
-}
-
 void TMidiProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     const auto row = Controllers.rowOf (parameterID);
@@ -97,15 +91,9 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
             const auto wire = SysexMap::toWire (entry.kind, newValue, info.choiceCount - 1);
             const TSysexFrame frame { entry.address, entry.type, static_cast<std::uint16_t> (wire) };
 
-            if (onMessageThread())
-            {
-                output.sendFrame (info.entry, frame);
-            }
-            else
-            {
-                output.postFrame (info.entry, frame);
-                output.dispatch (false);
-            }
+            // Handed over, never written here: a listener runs inside its parameter's listener
+            // lock, which the host's automation on the audio thread takes too.
+            output.postFrame (info.entry, frame);
         }
     }
 
@@ -239,7 +227,7 @@ void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
         posted = output.postHostMidi (event.data, event.numBytes) || posted;
 
     if (posted)
-        output.dispatch (false);
+        output.dispatch();
 }
 
 bool TMidiProcessor::openInput (const juce::String& identifier)
@@ -274,7 +262,7 @@ void TMidiProcessor::postControlFrame (int key, const TSysexFrame& frame)
     if (! output.isOpen())
         return;
 
-    output.sendFrame (key, frame);
+    output.postFrame (key, frame);
 }
 
 void TMidiProcessor::sendLinkRequest() { postControlFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest()); }

@@ -108,13 +108,11 @@ private:
     void handleAsyncUpdate() override;
     void setSelection (int index, int type, int value);
     void postControlFrame (int key, const TSysexFrame& frame);
-    bool onMessageThread() const noexcept;
     bool isEcho (int row, float newValue) noexcept;
 
     MyPluginAudioProcessor& processor;
     const std::shared_ptr<const LinkClock> clock;
     const std::shared_ptr<MidiDeviceLayer> deviceLayer;
-    const juce::Thread::ThreadID messageThread;
 
     std::array<Row, 95> rows;
     std::array<int, SysexMap::numEntries> entryRows {};

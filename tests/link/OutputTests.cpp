@@ -2,9 +2,11 @@
 
 #include "link/DinPacer.h"
 #include "link/LinkOutput.h"
+#include "link/WakeSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -37,8 +39,9 @@ namespace
 
     struct PacedOutput
     {
-        ManualClock clock;
-        LinkOutput output { clock, LinkOutput::Driver::manual };
+        std::shared_ptr<ManualClock> clockShared = std::make_shared<ManualClock>();
+        ManualClock& clock = *clockShared;
+        LinkOutput output { clockShared, LinkOutput::Driver::manual };
         std::shared_ptr<std::vector<RecordingPort::Write>> writes = std::make_shared<std::vector<RecordingPort::Write>>();
 
         PacedOutput() { output.setPort (std::make_unique<RecordingPort> (clock, writes)); }
@@ -55,6 +58,57 @@ namespace
             output.postHostMidi (message.getRawData(), message.getRawDataSize());
         }
     };
+
+    // A point where one thread waits until another opens it.
+    class Gate
+    {
+    public:
+        void open()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                isOpen = true;
+            }
+
+            changed.notify_all();
+        }
+
+        // False if the gate stayed closed for ten seconds: only a broken sender keeps it closed.
+        bool waitUntilOpen()
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            return changed.wait_for (guard, std::chrono::seconds (10), [this] { return isOpen; });
+        }
+
+    private:
+        std::mutex lock;
+        std::condition_variable changed;
+        bool isOpen = false;
+    };
+
+    // Waits, for at most ten seconds, until the condition holds; false if it never did. Only a
+    // broken sender ever reaches the limit.
+    template <typename Condition>
+    bool eventually (Condition condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    size_t countOf (RecordingPort& port, const std::vector<RecordingPort::Write>& writes)
+    {
+        const std::lock_guard<std::mutex> guard (port.lock);
+        return writes.size();
+    }
 
     TSysexFrame frameFor (int key, std::uint16_t value) { return { static_cast<std::uint8_t> (0x10 + key % 4), static_cast<std::uint8_t> (key / 4), value }; }
 
@@ -116,7 +170,7 @@ TEST (LinkOutput, WritesAFrameAtOnceWhenTheCableIsIdle)
 {
     PacedOutput paced;
     paced.output.postFrame (3, frameFor (3, 700));
-    paced.output.dispatch (true);
+    paced.output.pump();
 
     ASSERT_EQ (paced.writes->size(), 1u);
     EXPECT_EQ (paced.writes->front().time, paced.clock.nowMicros());
@@ -211,20 +265,17 @@ TEST (LinkOutput, ReplacingThePortDropsWhatWasMeantForThePreviousOne)
 
 TEST (LinkOutput, ItsThreadWritesWhatAnotherThreadHandsOver)
 {
-    const SystemLinkClock clock;
+    const auto clock = std::make_shared<SystemLinkClock>();
     LinkOutput output (clock, LinkOutput::Driver::ownThread);
     auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
-    auto port = std::make_unique<RecordingPort> (clock, writes);
+    auto port = std::make_unique<RecordingPort> (*clock, writes);
     auto& portRef = *port;
     output.setPort (std::move (port));
 
     std::thread audio ([&]
     {
         for (int key = 0; key < 10; ++key)
-        {
             output.postFrame (key, frameFor (key, static_cast<std::uint16_t> (key)));
-            output.dispatch (false);
-        }
     });
     audio.join();
 
@@ -245,4 +296,144 @@ TEST (LinkOutput, ItsThreadWritesWhatAnotherThreadHandsOver)
 
     for (size_t i = 0; i < 10; ++i)
         EXPECT_EQ ((*writes)[i].bytes[6], static_cast<juce::uint8> (i));
+}
+
+// The sender's thread, once it found nothing to write, takes its ticket, looks once more and
+// sleeps. A frame handed over while it stands at either look, before the sleep it is about to
+// take, still leaves: the hand-over either shows in the next look or ends the sleep.
+TEST (LinkOutput, AFrameHandedOverJustBeforeTheSenderSleepsStillLeaves)
+{
+    for (const int heldAtLook : { 1, 2 })
+    {
+        Gate held, released;
+        std::atomic<int> looks { 0 };
+        LinkOutput::Seams seams;
+        seams.senderLooked = [&]
+        {
+            if (++looks == heldAtLook)
+            {
+                held.open();
+                released.waitUntilOpen();
+            }
+        };
+
+        const auto clock = std::make_shared<SystemLinkClock>();
+        LinkOutput output (clock, LinkOutput::Driver::ownThread, seams);
+        auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
+        auto port = std::make_unique<RecordingPort> (*clock, writes);
+        auto& portRef = *port;
+        output.setPort (std::move (port));
+
+        const auto reached = held.waitUntilOpen();
+        output.postFrame (1, frameFor (1, 5));
+        released.open();
+
+        ASSERT_TRUE (reached) << "the sender never stood at look " << heldAtLook;
+        EXPECT_TRUE (eventually ([&] { return countOf (portRef, *writes) == 1; })) << "held at look " << heldAtLook;
+        output.setPort (nullptr);
+    }
+}
+
+// A producer descheduled between taking its frame's place and publishing it stops the sender at
+// that place. The sender then sleeps until the producer is done, instead of looking again and
+// again, and everything leaves in order once it is.
+TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
+{
+    Gate held, released;
+    std::atomic<bool> holdNextProducer { false };
+    std::atomic<int> looks { 0 };
+    LinkOutput::Seams seams;
+    seams.producerReserved = [&]
+    {
+        if (holdNextProducer.exchange (false))
+        {
+            held.open();
+            released.waitUntilOpen();
+        }
+    };
+    seams.senderLooked = [&] { ++looks; };
+
+    const auto clock = std::make_shared<SystemLinkClock>();
+    LinkOutput output (clock, LinkOutput::Driver::ownThread, seams);
+    auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
+    auto port = std::make_unique<RecordingPort> (*clock, writes);
+    auto& portRef = *port;
+    output.setPort (std::move (port));
+
+    // The sender found nothing and settles into its sleep.
+    ASSERT_TRUE (eventually ([&] { return looks.load() >= 1; }));
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+
+    holdNextProducer = true;
+    std::thread producer ([&] { output.postFrame (1, frameFor (1, 1)); });
+
+    if (! held.waitUntilOpen())
+    {
+        released.open();
+        producer.join();
+        FAIL() << "the producer was never held";
+    }
+
+    // A frame behind the held one wakes the sender, which cannot take it yet.
+    const auto looksBefore = looks.load();
+    output.postFrame (2, frameFor (2, 2));
+    const auto woke = eventually ([&] { return looks.load() > looksBefore; });
+    EXPECT_TRUE (woke);
+
+    // Time for a sender that does not sleep to show it; one that sleeps looks at most once more.
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    const auto looksWhileHeld = looks.load() - looksBefore;
+    const auto writtenWhileHeld = countOf (portRef, *writes);
+    released.open();
+    EXPECT_LE (looksWhileHeld, 2);
+    EXPECT_EQ (writtenWhileHeld, 0u);
+
+    producer.join();
+
+    ASSERT_TRUE (eventually ([&] { return countOf (portRef, *writes) == 2; }));
+    const std::lock_guard<std::mutex> guard (portRef.lock);
+    EXPECT_EQ ((*writes)[0].bytes[6], 1);
+    EXPECT_EQ ((*writes)[1].bytes[6], 2);
+}
+
+// A notification made after the worker took its ticket ends the wait that follows, whatever
+// happened to the system-level post it made: the ticket, not the semaphore, decides.
+TEST (WakeSignal, ANotificationAfterTheTicketEndsTheWaitThatFollows)
+{
+    const struct { const char* order; int notifications; bool postSpentByACableWait; } cases[] = {
+        { "ticket, notification, wait", 1, false },
+        { "ticket, two notifications, wait", 2, false },
+        { "ticket, notification, cable wait that spends its post, wait", 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        WakeSignal signal;
+        const auto ticket = signal.prepareWait();
+
+        for (int i = 0; i < c.notifications; ++i)
+            signal.notify();
+
+        if (c.postSpentByACableWait)
+            signal.sleepFor (0);
+
+        std::atomic<bool> woke { false };
+        std::thread worker ([&]
+        {
+            signal.wait (ticket);
+            woke = true;
+        });
+
+        const auto ended = eventually ([&] { return woke.load(); });
+
+        // Only a broken signal leaves the worker asleep: mark it sleeping again so this post reaches it.
+        if (! ended)
+        {
+            signal.prepareWait();
+            signal.notify();
+        }
+
+        worker.join();
+        EXPECT_TRUE (ended) << c.order;
+    }
 }

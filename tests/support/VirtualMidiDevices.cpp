@@ -1,6 +1,7 @@
 #include "VirtualMidiDevices.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <set>
 
 struct VirtualMidiDevices::State
@@ -21,6 +22,12 @@ struct VirtualMidiDevices::State
     std::set<juce::String> unopenable;
     std::map<juce::String, juce::String> loopBacks;
     std::map<juce::String, int> openAttempts;
+
+    // Stalls have a lock of their own: a write waiting in a stall holds nothing else.
+    mutable std::mutex stallLock;
+    mutable std::condition_variable stallChanged;
+    std::set<juce::String> stalled;
+    std::map<juce::String, int> stalledWrites;
 };
 
 namespace
@@ -85,6 +92,7 @@ namespace
 
         void sendMessageNow (const juce::MidiMessage& message) override
         {
+            waitWhileStalled();
             const std::lock_guard<std::recursive_mutex> guard (state->lock);
 
             if (! lists (state->outputs, identifier))
@@ -97,6 +105,19 @@ namespace
         }
 
     private:
+        void waitWhileStalled()
+        {
+            std::unique_lock<std::mutex> guard (state->stallLock);
+
+            if (state->stalled.count (identifier) == 0)
+                return;
+
+            ++state->stalledWrites[identifier];
+            state->stallChanged.notify_all();
+            state->stallChanged.wait (guard, [this] { return state->stalled.count (identifier) == 0; });
+            --state->stalledWrites[identifier];
+        }
+
         std::shared_ptr<State> state;
         juce::String identifier;
     };
@@ -173,6 +194,31 @@ int VirtualMidiDevices::openInputCount (const juce::String& identifier) const
     const std::lock_guard<std::recursive_mutex> guard (state->lock);
     return static_cast<int> (std::count_if (state->listeners.begin(), state->listeners.end(),
                                             [&] (const auto& l) { return l->identifier == identifier; }));
+}
+
+void VirtualMidiDevices::setStalled (const juce::String& identifier, bool shouldStall)
+{
+    const std::lock_guard<std::mutex> guard (state->stallLock);
+
+    if (shouldStall)
+        state->stalled.insert (identifier);
+    else
+        state->stalled.erase (identifier);
+
+    state->stallChanged.notify_all();
+}
+
+bool VirtualMidiDevices::isStalled (const juce::String& identifier) const
+{
+    const std::lock_guard<std::mutex> guard (state->stallLock);
+    return state->stalled.count (identifier) != 0;
+}
+
+bool VirtualMidiDevices::waitForStalledWrite (const juce::String& identifier) const
+{
+    std::unique_lock<std::mutex> guard (state->stallLock);
+    state->stallChanged.wait (guard, [&] { return state->stalledWrites[identifier] > 0 || state->stalled.count (identifier) == 0; });
+    return state->stalledWrites[identifier] > 0;
 }
 
 int VirtualMidiDevices::openAttempts (const juce::String& identifier) const

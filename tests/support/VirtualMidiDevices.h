@@ -41,6 +41,14 @@ public:
 
     int openInputCount (const juce::String& identifier) const;
 
+    // While an output is stalled, a message sent to it waits inside the port until the stall
+    // ends, as a device whose driver blocks a write; the message then arrives as usual.
+    void setStalled (const juce::String& identifier, bool shouldStall);
+    bool isStalled (const juce::String& identifier) const;
+
+    // Waits until a write to this output waits in its stall (true) or the stall ends (false).
+    bool waitForStalledWrite (const juce::String& identifier) const;
+
     // How many times opening this identifier was asked for so far, inputs and outputs together,
     // whether or not it succeeded.
     int openAttempts (const juce::String& identifier) const;
