@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "LinkTestSupport.h"
 
 #include "link/DinPacer.h"
@@ -85,24 +86,6 @@ namespace
         std::condition_variable changed;
         bool isOpen = false;
     };
-
-    // Waits, for at most ten seconds, until the condition holds; false if it never did. Only a
-    // broken sender ever reaches the limit.
-    template <typename Condition>
-    bool eventually (Condition condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
 
     size_t countOf (RecordingPort& port, const std::vector<RecordingPort::Write>& writes)
     {

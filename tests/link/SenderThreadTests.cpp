@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "LinkTestSupport.h"
 
 #include "VirtualMidiDevices.h"
@@ -22,24 +23,6 @@ namespace
             devices->addOutput (identifier, identifier);
 
         return devices;
-    }
-
-    // Waits, for at most ten seconds, until the condition holds; false if it never did. Only a
-    // broken link ever reaches the limit.
-    template <typename Condition>
-    bool eventually (Condition condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (1);
-        }
-
-        return true;
     }
 
     // Ends a stall after ten seconds if the test has not finished by then, so that a link that
