@@ -5,14 +5,11 @@
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <optional>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 const juce::String PresetManager::extension { "preset" };
 const juce::String PresetManager::presetNameProperty { "presetName" };
@@ -117,25 +114,6 @@ namespace
         return bytes;
     }
 
-    std::optional<juce::MemoryBlock> readFile (const std::string& path)
-    {
-        const auto descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
-
-        if (descriptor < 0)
-            return std::nullopt;
-
-        juce::MemoryBlock bytes;
-        char buffer[16384];
-        ssize_t count = 0;
-
-        while ((count = ::read (descriptor, buffer, sizeof (buffer))) > 0 || (count < 0 && errno == EINTR))
-            if (count > 0)
-                bytes.append (buffer, static_cast<size_t> (count));
-
-        ::close (descriptor);
-        return count == 0 ? std::optional<juce::MemoryBlock> (std::move (bytes)) : std::nullopt;
-    }
-
     const DefaultValue* findDefault (const juce::String& id)
     {
         for (const auto& entry : defaultPresetValues)
@@ -236,7 +214,8 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
 
 bool PresetManager::loadPreset (const juce::String& presetName)
 {
-    const auto bytes = presetExists (presetName) ? readFile (presetPath (presetName)) : std::nullopt;
+    const auto path = presetPath (presetName);
+    const auto bytes = path.empty() ? std::nullopt : PresetFiles::read (path);
 
     if (! bytes.has_value())
         return false;

@@ -1,3 +1,5 @@
+#include "StateBlob.h"
+
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"
@@ -13,16 +15,6 @@ namespace
         return block;
     }
 
-    juce::MemoryBlock blobFromXml (const juce::String& xml)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
-        out << xml;
-        out.writeByte (0);
-        return block;
-    }
 
     void restore (MyPluginAudioProcessor& processor, const juce::MemoryBlock& block)
     {
@@ -144,7 +136,7 @@ TEST_F (PluginState, BlobsThatAreNotStateChangeNothing)
     std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
     auto negativeLength = before;
     static_cast<juce::uint8*> (negativeLength.getData())[7] = 0x80;
-    auto invalidUtf8 = blobFromXml ("<Parameters a=\"xx\"/>");
+    auto invalidUtf8 = stateBlob ("<Parameters a=\"xx\"/>");
     static_cast<juce::uint8*> (invalidUtf8.getData())[8 + 16] = 0xFF;
 
     const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
@@ -153,7 +145,7 @@ TEST_F (PluginState, BlobsThatAreNotStateChangeNothing)
         { "wrong magic", wrongMagic },
         { "zero length", zeroLength },
         { "negative length", negativeLength },
-        { "not xml", blobFromXml ("this is not xml") },
+        { "not xml", stateBlob ("this is not xml") },
         { "invalid utf-8", invalidUtf8 },
     };
 
@@ -173,7 +165,7 @@ TEST_F (PluginState, PartialXmlKeepsUnmentionedValuesAndReplacesRootProperties)
     processor.parameterTree.getParameter ("FLT_RESONANCE")->setValueNotifyingHost (0.75f);
     auto before = allValues (processor);
 
-    restore (processor, blobFromXml ("<?xml version=\"1.0\"?><Parameters version=\"2.0\"><PARAM id=\"FLT_CUTOFF\" value=\"100.0\"/></Parameters>"));
+    restore (processor, stateBlob ("<?xml version=\"1.0\"?><Parameters version=\"2.0\"><PARAM id=\"FLT_CUTOFF\" value=\"100.0\"/></Parameters>"));
 
     EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 100.0f);
     auto after = allValues (processor);
@@ -197,7 +189,7 @@ TEST_F (PluginState, RestoreEdgeCases)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
-    restore (processor, blobFromXml ("<Other><PARAM id=\"FLT_CUTOFF\"/><PARAM id=\"NOT_A_PARAM\" value=\"7.0\"/>"
+    restore (processor, stateBlob ("<Other><PARAM id=\"FLT_CUTOFF\"/><PARAM id=\"NOT_A_PARAM\" value=\"7.0\"/>"
                                      "<PARAM id=\"LFO_RATE\" value=\"10.0\"/><PARAM id=\"LFO_RATE\" value=\"20.0\"/></Other>"));
 
     EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 1023.0f) << "a child without value means the default";
@@ -213,7 +205,7 @@ TEST_F (PluginState, RestoreEdgeCases)
 TEST_F (PluginState, LengthBeyondTheDataParsesWhatIsThere)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto block = blobFromXml ("<Parameters><PARAM id=\"AMP_DRIVE\" value=\"33.0\"/></Parameters>");
+    auto block = stateBlob ("<Parameters><PARAM id=\"AMP_DRIVE\" value=\"33.0\"/></Parameters>");
     const juce::uint32 huge = 1u << 30;
     std::memcpy (static_cast<char*> (block.getData()) + 4, &huge, 4);
 
@@ -226,7 +218,7 @@ TEST_F (PluginState, RestoredPresetNameBecomesTheCurrentPreset)
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
 
-    restore (processor, blobFromXml ("<Parameters presetName=\"Bass\"/>"));
+    restore (processor, stateBlob ("<Parameters presetName=\"Bass\"/>"));
     EXPECT_EQ (presets.getCurrentPreset(), "Bass");
 
     presets.savePreset ("Lead");

@@ -1,3 +1,5 @@
+#include "StateBlob.h"
+
 #include "core/PluginProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
@@ -27,17 +29,6 @@ namespace
         for (int i = 0; i < depth; ++i)
             text += "</a>";
         return text;
-    }
-
-    juce::MemoryBlock stateBlob (const std::string& xml)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt (static_cast<int> (xml.size()));
-        out.write (xml.data(), xml.size());
-        out.writeByte (0);
-        return block;
     }
 }
 
