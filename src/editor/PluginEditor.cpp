@@ -17,6 +17,13 @@ void MyPluginAudioProcessorEditor::LinkViewUpdates::timerCallback()
 
 MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcessor& p, std::shared_ptr<FileDialogs> dialogs)
     : juce::AudioProcessorEditor (p),
+      modPanels { TMod (0, p), TMod (1, p), TMod (2, p), TMod (3, p) },
+      oscPanels { TOsc (0, p), TOsc (1, p), TOsc (2, p), TOsc (3, p) },
+      oscsPanel (p),
+      vcfPanel (p),
+      vcaPanel (p),
+      egPanels { TEg (0, p), TEg (1, p) },
+      lfoPanel (p),
       presetPanel (*p.presetManager, p.presetBar, std::move (dialogs)),
       controlPanel (p),
       pluginProcessor (p)
@@ -24,8 +31,30 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     setLookAndFeel (&lnf);
     pluginProcessor.tooltipWindow.setLookAndFeel (&lnf);
 
+    const juce::Colour CustomLNF::*slotColours[] { &CustomLNF::modSlotColour1, &CustomLNF::modSlotColour2,
+                                                    &CustomLNF::modSlotColour3, &CustomLNF::modSlotColour4 };
+
     for (int slot = 0; slot < Rows::Mod::numSlots; ++slot)
-        modTabNames[static_cast<size_t> (slot)] = ModulationCaptions::update (pluginProcessor, slot);
+    {
+        const auto s = static_cast<size_t> (slot);
+        modTabNames[s] = ModulationCaptions::update (pluginProcessor, slot);
+        modTabs.addTab (modTabNames[s], lnf.*slotColours[s], &modPanels[s], false);
+    }
+
+    modTabs.setOutline (0);
+    modTabs.setIndent (0);
+    modTabs.setTabBarDepth (30);
+    addAndMakeVisible (modTabs);
+
+    for (auto* panel : sectionPanels())
+    {
+        if (dynamic_cast<TMod*> (panel) == nullptr)
+            addAndMakeVisible (*panel);
+
+        for (int row = 0; row < TControllers::numRows; ++row)
+            if (auto* control = panel->controlFor (row))
+                mirrors[static_cast<size_t> (row)] = control;
+    }
 
     addAndMakeVisible (presetPanel);
     addAndMakeVisible (controlPanel);
@@ -75,10 +104,36 @@ void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawImageAt (background, 0, 0);
 }
 
+std::vector<SectionPanel*> MyPluginAudioProcessorEditor::sectionPanels()
+{
+    std::vector<SectionPanel*> panels;
+
+    for (auto& panel : modPanels)
+        panels.push_back (&panel);
+
+    for (auto& panel : oscPanels)
+        panels.push_back (&panel);
+
+    panels.insert (panels.end(), { &oscsPanel, &vcfPanel, &vcaPanel, &egPanels[0], &egPanels[1], &lfoPanel });
+    return panels;
+}
+
 void MyPluginAudioProcessorEditor::resized()
 {
     controlPanel.setBounds (0, 20, 650, 20);
     presetPanel.setBounds (660, 20, 400, 20);
+
+    modTabs.setBounds (10, 60, 130, 600);
+    oscPanels[0].setBounds (159, 60, 400, 105);
+    oscPanels[1].setBounds (159, 187, 400, 105);
+    oscPanels[2].setBounds (159, 313, 400, 105);
+    oscPanels[3].setBounds (159, 435, 400, 105);
+    oscsPanel.setBounds (159, 560, 400, 100);
+    vcfPanel.setBounds (580, 60, 190, 100);
+    vcaPanel.setBounds (790, 60, 190, 100);
+    egPanels[0].setBounds (580, 180, 400, 170);
+    egPanels[1].setBounds (580, 370, 400, 170);
+    lfoPanel.setBounds (580, 560, 400, 100);
 }
 
 juce::String MyPluginAudioProcessorEditor::getTooltip() { return "New"; }
@@ -95,14 +150,20 @@ void MyPluginAudioProcessorEditor::flashReceiveIcon()
         controlPanel.flashReceive();
 }
 
-void MyPluginAudioProcessorEditor::refreshControl (int, float)
+void MyPluginAudioProcessorEditor::refreshControl (int controllerRow, float plainValue)
 {
-    // The window has no parameter controls of its own: the top strip shows ports and presets.
+    if (! juce::isPositiveAndBelow (controllerRow, TControllers::numRows))
+        return;
+
+    if (auto* control = mirrors[static_cast<size_t> (controllerRow)])
+        control->showValue (plainValue);
 }
 
 void MyPluginAudioProcessorEditor::markPresetModified() { presetPanel.markPresetModified(); }
 
 void MyPluginAudioProcessorEditor::refreshModulationCaption (int slot)
 {
-    modTabNames[static_cast<size_t> (slot)] = ModulationCaptions::update (pluginProcessor, slot);
+    const auto s = static_cast<size_t> (slot);
+    modTabNames[s] = ModulationCaptions::update (pluginProcessor, slot);
+    modTabs.setTabName (slot, modTabNames[s]);
 }

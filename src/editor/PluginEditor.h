@@ -2,18 +2,24 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/ControlPanel.h"
+#include "editor/EnvelopePanel.h"
 #include "editor/FileDialogs.h"
 #include "editor/PresetPanel.h"
+#include "editor/Sections.h"
 #include "link/LinkView.h"
+#include "ui/CustomTabbedComponent.h"
 #include "ui/StyleSheet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The plug-in's window: a fixed 1000 x 670 with the MIDI port panel and the preset bar along the
-// top, on a radial gradient. It mirrors the hardware link's news as the link's registered view.
+// top, on a radial gradient, and below them the instrument's sections: the four modulation slots
+// as tabs on the left, the oscillators, the filter, the amplifier, the envelopes and the LFO. It
+// mirrors the hardware link's news as the link's registered view.
 class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::TooltipClient,
                                      public LinkView
@@ -34,6 +40,19 @@ public:
 
     static constexpr int width = 1000;
     static constexpr int height = 670;
+
+    // The section panels, built before the rest of the window and gone after it.
+    std::array<TMod, 4> modPanels;
+    std::array<TOsc, 4> oscPanels;
+    TOscs oscsPanel;
+    TVcf vcfPanel;
+    TVca vcaPanel;
+    std::array<TEg, 2> egPanels;
+    TLfo lfoPanel;
+    CustomTabbedComponent modTabs { juce::TabbedButtonBar::TabsAtLeft };
+
+    // Every section panel, in the order they are added to the window.
+    std::vector<SectionPanel*> sectionPanels();
 
     // The editor's look: installed on the editor, so every child without a look of its own draws
     // with it, and on the processor's tooltip window while the editor exists. Never the
@@ -56,6 +75,10 @@ private:
 
     // The base class already names the processor "processor", as a plain juce::AudioProcessor.
     MyPluginAudioProcessor& pluginProcessor;
+
+    // The control of each controller row, for the link's mirror.
+    std::array<MirroredControl*, TControllers::numRows> mirrors {};
+
     std::array<juce::String, 4> modTabNames;
     juce::Image background;
     LinkViewUpdates linkViewUpdates { pluginProcessor };

@@ -1,0 +1,205 @@
+#include "editor/EnvelopePanel.h"
+
+#include "core/ControllerRows.h"
+#include "core/Params.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int fieldWidth = 40, fieldHeight = 15, fieldY = 25;
+    constexpr std::array<int, TEg::numStages> fieldX { 21, 78, 135, 192, 249 };
+    constexpr std::array<const char*, TEg::numStages> stageLetters { "H", "A", "D", "S", "R" };
+    constexpr std::array<const char*, TEg::numStages> stageNames { "Hold", "Attack", "Decay", "Sustain", "Release" };
+    const juce::Rectangle<int> padBounds { 20, 45, 270, 105 };
+
+    // Dragging a field changes its value by two steps a pixel.
+    constexpr int stepsPerPixel = 2;
+    constexpr int stageMaximum = 1023;
+
+    std::array<int, TEg::numStages> stageRows (int i)
+    {
+        using namespace Rows::Eg;
+        return { hold[i], attack[i], decay[i], sustain[i], release[i] };
+    }
+
+    PanelSpec envelope (int i)
+    {
+        using namespace Rows::Eg;
+        const auto n = juce::String (i + 1);
+
+        PanelSpec spec { "ENVELOPE GENERATOR " + n, "Env " + n };
+        spec.captionJustification = juce::Justification::centredLeft;
+        spec.controls = {
+            ControlSpec::list (retrig[i], 306, 45, { true, 0, 8, 5 }),
+            ControlSpec::toggle (cycle[i], 306, 106),
+        };
+        return spec;
+    }
+
+    // The field's number for a stage value: 0 to 99.
+    juce::String fieldText (int value) { return juce::String ((value * 99) / stageMaximum); }
+}
+
+TEg::TEg (int i, MyPluginAudioProcessor& p)
+    : SectionPanel (p, envelope (i)),
+      index (i),
+      pad (std::make_unique<XyPadADSR> (&p, i))
+{
+    const auto rows = stageRows (index);
+
+    for (size_t s = 0; s < numStages; ++s)
+        stageParameters[s] = processor.parameterTree.getParameter (Controllers[rows[s]].ID);
+
+    pad->setWantsKeyboardFocus (false);
+    pad->setMouseClickGrabsKeyboardFocus (false);
+    addAndMakeVisible (*pad);
+
+    for (size_t s = 0; s < numStages; ++s)
+    {
+        auto& f = fields[s];
+        const auto stage = static_cast<XyPadADSR::Axis> (s);
+        pad->registerTextEditor (&f, stage);
+
+        f.setMultiLine (false, true);
+        f.setReadOnly (true);
+        f.setCaretVisible (false);
+        f.setPopupMenuEnabled (false);
+        f.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        f.setJustification (juce::Justification::centredRight);
+        f.setIndents (4, 1);
+        f.setColour (juce::TextEditor::textColourId, panelLnf.textEditorTextColour);
+        // A drag is a change of value, not a text selection.
+        f.setColour (juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
+        f.setColour (juce::TextEditor::highlightedTextColourId, panelLnf.textEditorTextColour);
+        f.setFont (panelLnf.textFont);
+
+        const auto& parameter = *stageParameters[s];
+        f.setText (fieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), true);
+        f.setTitle (spec().section + " " + stageNames[s]);
+        f.setWantsKeyboardFocus (false);
+        f.setMouseClickGrabsKeyboardFocus (false);
+
+        addAndMakeVisible (f);
+        f.addMouseListener (this, false);
+
+        stageMirrors[s] = std::make_unique<StageMirror> (*pad, stage);
+    }
+}
+
+TEg::~TEg()
+{
+    for (auto& f : fields)
+    {
+        f.removeMouseListener (this);
+        pad->deregisterTextEditor (&f);
+    }
+}
+
+MirroredControl* TEg::controlFor (int row)
+{
+    const auto rows = stageRows (index);
+
+    for (size_t s = 0; s < numStages; ++s)
+        if (rows[s] == row)
+            return stageMirrors[s].get();
+
+    return SectionPanel::controlFor (row);
+}
+
+int TEg::stageOf (const juce::Component* component) const
+{
+    for (size_t s = 0; s < numStages; ++s)
+        if (&fields[s] == component)
+            return static_cast<int> (s);
+
+    return -1;
+}
+
+void TEg::mouseDown (const juce::MouseEvent& e)
+{
+    const auto stage = stageOf (e.originalComponent);
+
+    if (stage < 0)
+        return;
+
+    auto& parameter = *stageParameters[static_cast<size_t> (stage)];
+    dragStartValues[static_cast<size_t> (stage)] = static_cast<int> (static_cast<float> (stageMaximum) * parameter.getValue());
+
+    if (! processor.parametersInGesture.contains (parameter.paramID))
+    {
+        parameter.beginChangeGesture();
+        processor.parametersInGesture.add (parameter.paramID);
+    }
+}
+
+void TEg::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto stage = stageOf (e.originalComponent);
+
+    if (stage < 0)
+        return;
+
+    const auto s = static_cast<size_t> (stage);
+    const auto dy = juce::roundToInt (e.position.y - e.mouseDownPosition.y);
+    const auto value = juce::jlimit (0, stageMaximum, dragStartValues[s] - stepsPerPixel * dy);
+
+    const auto text = fieldText (value);
+
+    if (fields[s].getText() != text)
+        fields[s].setText (text, false);
+
+    stageParameters[s]->setValueNotifyingHost (static_cast<float> (value) / static_cast<float> (stageMaximum));
+}
+
+void TEg::mouseUp (const juce::MouseEvent& e)
+{
+    const auto stage = stageOf (e.originalComponent);
+
+    if (stage < 0)
+        return;
+
+    auto& parameter = *stageParameters[static_cast<size_t> (stage)];
+
+    if (processor.parametersInGesture.contains (parameter.paramID))
+    {
+        parameter.endChangeGesture();
+        processor.parametersInGesture.removeAll (parameter.paramID);
+    }
+}
+
+void TEg::resized()
+{
+    SectionPanel::resized();
+    pad->setBounds (padBounds);
+
+    for (size_t s = 0; s < numStages; ++s)
+        fields[s].setBounds (fieldX[s], fieldY, fieldWidth, fieldHeight);
+}
+
+void TEg::paint (juce::Graphics& g)
+{
+    SectionPanel::paint (g);
+
+    g.setFont (panelLnf.textFont);
+
+    for (size_t s = 0; s < numStages; ++s)
+    {
+        const auto area = fields[s].getBounds();
+        g.setColour (panelLnf.accentColour);
+        g.drawRoundedRectangle (static_cast<float> (area.getX() - 1), static_cast<float> (area.getY() - 1),
+                                static_cast<float> (area.getWidth() + 3), static_cast<float> (area.getHeight() + 2), 10.0f, 1.0f);
+
+        g.setColour (panelLnf.panelTextColour);
+        g.drawText (stageLetters[s], area.getX() + 6, area.getY() + 1, 8, area.getHeight(), juce::Justification::centred, false);
+    }
+
+    g.drawText ("Time", padBounds.getX(), padBounds.getBottom(), padBounds.getWidth(), 20, juce::Justification::centred, false);
+
+    // "Amplitude" reads upwards along the left edge, its baseline 16 pixels from the edge.
+    auto font = panelLnf.textFont;
+    font.setExtraKerningFactor (0.1f);
+    g.setFont (font);
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi));
+    g.drawSingleLineText ("Amplitude", -115, static_cast<int> (font.getHeight() + 4.0f), juce::Justification::left);
+}

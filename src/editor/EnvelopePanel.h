@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/SectionPanel.h"
+#include "editor/XyPadADSR.h"
+
+#include <array>
+#include <memory>
+
+// Envelope generator 1 or 2 (index 0 or 1): the retrigger list and the cycle switch of the panel
+// pattern, the envelope pad, and above it five value fields (hold, attack, decay, sustain,
+// release) that show the stages and can be dragged up and down themselves.
+class TEg final : public SectionPanel
+{
+public:
+    TEg (int index, MyPluginAudioProcessor&);
+    ~TEg() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // The stages are mirrored by the pad, which moves their points and rewrites their fields.
+    MirroredControl* controlFor (int row) override;
+
+    static constexpr int numStages = 5;
+
+    juce::TextEditor& field (XyPadADSR::Axis stage) { return fields[static_cast<size_t> (stage)]; }
+    XyPadADSR& envelopePad() { return *pad; }
+
+private:
+    class StageMirror final : public MirroredControl
+    {
+    public:
+        StageMirror (XyPadADSR& p, XyPadADSR::Axis s) : pad (p), stage (s) {}
+        void showValue (float) override { pad.refreshStage (stage); }
+
+    private:
+        XyPadADSR& pad;
+        XyPadADSR::Axis stage;
+    };
+
+    int stageOf (const juce::Component*) const;
+
+    const int index;
+    std::array<juce::RangedAudioParameter*, numStages> stageParameters {};
+    std::unique_ptr<XyPadADSR> pad;
+    std::array<juce::TextEditor, numStages> fields;
+    std::array<int, numStages> dragStartValues {};
+    std::array<std::unique_ptr<StageMirror>, numStages> stageMirrors;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TEg)
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "core/Params.h"
+#include "core/PluginProcessor.h"
+#include "ui/CustomListBoxComponent.h"
+#include "ui/SliderCustom.h"
+#include "ui/StyleSheet.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+// A control of the window that follows its parameter when the parameter changes elsewhere (the
+// host, a preset, the instrument).
+class MirroredControl
+{
+public:
+    virtual ~MirroredControl() = default;
+
+    // Shows the parameter's plain value (knob value, choice index, 0 or 1) and its readout.
+    // Nothing is notified: no parameter changes, no gesture opens, nothing goes to the instrument.
+    virtual void showValue (float plainValue) = 0;
+};
+
+// How a knob's readout puts the knob's position p (0 to 1) into a number.
+enum class Readout
+{
+    none,
+    semitones,       // integer part of 48p - 24
+    plusMinus50,     // integer part of 100p - 50
+    zeroTo99,        // 99p, rounded
+    pitchBendRange   // 12p, rounded
+};
+
+// The readout's text at a knob position (0 to 1). The texts are made once, so that showing one
+// allocates nothing.
+const juce::String& readoutText (Readout, double position);
+
+// One control of a section panel: which controller row it edits, where it sits and how it shows.
+struct ControlSpec
+{
+    enum class Kind
+    {
+        knob,
+        bipolarKnob,
+        list,
+        toggle
+    };
+
+    // A list's size comes from its choices: rows of the text font's or the list font's height,
+    // the widest choice, and margins that differ from panel to panel.
+    struct ListSize
+    {
+        bool rowsInListFont = false;
+        int rowsLess = 0;
+        int extraHeight = 0;
+        int extraWidth = 15;
+    };
+
+    Kind kind;
+    int row;
+    juce::Point<int> position;
+    Readout readout = Readout::none;
+    ListSize listSize {};
+
+    static ControlSpec knob (int row, int x, int y, Readout);
+    static ControlSpec bipolarKnob (int row, int x, int y, Readout);
+    static ControlSpec toggle (int row, int x, int y);
+    static ControlSpec list (int row, int x, int y, ListSize);
+};
+
+// What tells one section panel from another: its title and frame, how a list click during an
+// open gesture is taken, and the table of its controls.
+struct PanelSpec
+{
+    enum class ListClickDuringGesture
+    {
+        appliesAndCloses,
+        isIgnored
+    };
+
+    PanelSpec (juce::String panelTitle, juce::String sectionName)
+        : title (std::move (panelTitle)), section (std::move (sectionName))
+    {
+    }
+
+    juce::String title;
+
+    // Put before a control's caption to name it to a screen reader: "Osc 2" makes "Osc 2 Detune".
+    juce::String section;
+
+    // Taken from the panel's own palette when it paints.
+    juce::Colour CustomLNF::*outlineColour = &CustomLNF::accentColour;
+    juce::Colour CustomLNF::*titleTabColour = &CustomLNF::accentColour;
+
+    int titleTabWidth = 150;
+    bool titleTabSquareOnTheLeft = false;
+    ListClickDuringGesture listClick = ListClickDuringGesture::appliesAndCloses;
+    juce::Justification captionJustification = juce::Justification::centred;
+    std::vector<ControlSpec> controls;
+};
+
+// The pattern every section panel of the window follows. Each control is set up from its
+// controller record (caption, choices, range, double-click value) and the parameter's current
+// value; the user's edits change the parameter inside host change gestures kept in the
+// processor's gesture list; changes from elsewhere come back through showValue. Controls are not
+// attached to parameters: whether a change goes to the instrument is the link's decision alone.
+class SectionPanel : public juce::Component,
+                     private juce::Slider::Listener,
+                     private CustomListBox::Listener,
+                     private juce::Button::Listener
+{
+public:
+    SectionPanel (MyPluginAudioProcessor& processor, PanelSpec spec);
+    ~SectionPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The control of this controller row, or null when the row is not on this panel.
+    virtual MirroredControl* controlFor (int row);
+
+    juce::Slider* knob (int row);
+    juce::Label* readout (int row);
+    juce::ToggleButton* toggle (int row);
+    CustomListBoxComponent* list (int row);
+
+    const PanelSpec& spec() const noexcept { return panelSpec; }
+
+protected:
+    MyPluginAudioProcessor& processor;
+    CustomLNF panelLnf;
+
+    // Discrete edit: one complete gesture, or the end of one a drag left open.
+    void applyInOneGesture (juce::RangedAudioParameter&, float normalisedValue);
+
+
+private:
+    class Control;
+    class Knob;
+    class Switch;
+    class List;
+
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void listBoxRowSelected (CustomListBox*, int row) override;
+
+    Control* controlOf (const juce::Component*) const;
+    Control* controlAt (int row) const;
+
+    const PanelSpec panelSpec;
+    BipolarSlider bipolarLnf;
+    std::vector<std::unique_ptr<Control>> controls;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionPanel)
+};
