@@ -1,47 +1,9 @@
+#include "HostRecorder.h"
+
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-    // Records what the host would see: gesture begins and ends and value changes, with the
-    // guard against echoes of the changed parameter at each value change.
-    class HostRecorder : public juce::AudioProcessorListener
-    {
-    public:
-        explicit HostRecorder (MyPluginAudioProcessor& p) : processor (p) { processor.addListener (this); }
-        ~HostRecorder() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            events.add ("change " + idOf (index) + " " + juce::String (value, 4)
-                        + (MyPluginAudioProcessor::isApplyingValue (*processor.getParameters()[index]) ? " applying" : ""));
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            events.add ("begin " + idOf (index));
-        }
-
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            events.add ("end " + idOf (index));
-        }
-
-        juce::StringArray events;
-
-    private:
-        juce::String idOf (int index) const
-        {
-            return dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index])->paramID;
-        }
-
-        MyPluginAudioProcessor& processor;
-    };
-}
 
 TEST (SetParameterValue, GestureSequencesSeenByTheHost)
 {

@@ -50,13 +50,16 @@ TEST (EditorWindow, IsAFixedWindowWithTheTopStripOnARadialGradient)
     EXPECT_FALSE (editor->isResizable());
     EXPECT_EQ (editor->controlPanel.getBounds(), juce::Rectangle<int> (0, 20, 650, 20));
     EXPECT_EQ (editor->presetPanel.getBounds(), juce::Rectangle<int> (660, 20, 400, 20));
-    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->presetPanel), 0);
-    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->controlPanel), 1);
+    // The top strip is added after the sections, the port panel last.
+    const auto children = editor->getNumChildComponents();
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->presetPanel), children - 2);
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->controlPanel), children - 1);
 
-    // Below the strip nothing covers the gradient: centre colour in the middle, corner colour in
-    // the corners, and in between a tone between the two.
+    // The gradient shows around and through the panels: the centre colour just above the middle,
+    // between two oscillator panels, the corner colour in the corners, and in between a tone
+    // between the two.
     const auto image = WidgetGallery::renderComponent (*editor);
-    EXPECT_TRUE (near (image.getPixelAt (500, 335), juce::Colour (0xFF505050)));
+    EXPECT_TRUE (near (image.getPixelAt (500, 302), juce::Colour (0xFF505050), 6));
     EXPECT_TRUE (near (image.getPixelAt (0, 669), juce::Colour (0xFF160B0B), 6));
     EXPECT_TRUE (near (image.getPixelAt (999, 669), juce::Colour (0xFF160B0B), 6));
 

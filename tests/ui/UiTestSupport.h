@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MouseEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -81,22 +83,5 @@ inline juce::Array<juce::Range<int>> inkRowBands (const juce::Image& image)
     return bands;
 }
 
-// A left-button mouse event on the component, as the framework delivers it.
-inline juce::MouseEvent mouseEventOn (juce::Component& component, bool buttonDown)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, centre, now, 1, false };
-}
-
-inline void click (juce::Component& component)
-{
-    component.mouseDown (mouseEventOn (component, true));
-    component.mouseUp (mouseEventOn (component, false));
-}
+inline void click (juce::Component& component) { mouse::click (component); }
 } // namespace uitest
