@@ -1,6 +1,7 @@
 // Cost of opening the plug-in's window, measured in the same run against JUCE's generic editor on
 // the same processor: construction, registration with the link, and the first paint into an
-// image of the window's size. After the usual table it prints the ratio.
+// opaque image of the window's size, as a host's window on Linux has. Closing the window is not
+// timed. After the usual table it prints the ratio.
 #include "RatioReporter.h"
 #include "ScratchHome.h"
 
@@ -17,7 +18,7 @@ namespace
 
     void firstPaint (juce::Component& editor)
     {
-        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
@@ -29,8 +30,12 @@ namespace
 
         for (auto _ : state)
         {
-            juce::GenericAudioProcessorEditor editor (processor);
-            firstPaint (editor);
+            auto editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
+            firstPaint (*editor);
+
+            state.PauseTiming();
+            editor.reset();
+            state.ResumeTiming();
         }
     }
 
@@ -41,8 +46,12 @@ namespace
 
         for (auto _ : state)
         {
-            const auto editor = PluginFactory::createEditor (processor, dialogs);
+            auto editor = PluginFactory::createEditor (processor, dialogs);
             firstPaint (*editor);
+
+            state.PauseTiming();
+            editor.reset();
+            state.ResumeTiming();
         }
     }
 

@@ -68,11 +68,11 @@ TEg::TEg (int i, MyPluginAudioProcessor& p)
         f.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         f.setJustification (juce::Justification::centredRight);
         f.setIndents (4, 1);
-        f.setColour (juce::TextEditor::textColourId, panelLnf.textEditorTextColour);
+        f.setColour (juce::TextEditor::textColourId, panelLnf->textEditorTextColour);
         // A drag is a change of value, not a text selection.
         f.setColour (juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
-        f.setColour (juce::TextEditor::highlightedTextColourId, panelLnf.textEditorTextColour);
-        f.setFont (panelLnf.textFont);
+        f.setColour (juce::TextEditor::highlightedTextColourId, panelLnf->textEditorTextColour);
+        f.setFont (panelLnf->textFont);
 
         const auto& parameter = *stageParameters[s];
         f.setText (fieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), true);
@@ -177,27 +177,27 @@ void TEg::resized()
         fields[s].setBounds (fieldX[s], fieldY, fieldWidth, fieldHeight);
 }
 
-void TEg::paint (juce::Graphics& g)
+void TEg::paintFixedLayer (juce::Graphics& g)
 {
-    SectionPanel::paint (g);
+    SectionPanel::paintFixedLayer (g);
 
-    g.setFont (panelLnf.textFont);
+    g.setFont (panelLnf->textFont);
 
     for (size_t s = 0; s < numStages; ++s)
     {
         const auto area = fields[s].getBounds();
-        g.setColour (panelLnf.accentColour);
+        g.setColour (panelLnf->accentColour);
         g.drawRoundedRectangle (static_cast<float> (area.getX() - 1), static_cast<float> (area.getY() - 1),
                                 static_cast<float> (area.getWidth() + 3), static_cast<float> (area.getHeight() + 2), 10.0f, 1.0f);
 
-        g.setColour (panelLnf.panelTextColour);
+        g.setColour (panelLnf->panelTextColour);
         g.drawText (stageLetters[s], area.getX() + 6, area.getY() + 1, 8, area.getHeight(), juce::Justification::centred, false);
     }
 
     g.drawText ("Time", padBounds.getX(), padBounds.getBottom(), padBounds.getWidth(), 20, juce::Justification::centred, false);
 
     // "Amplitude" reads upwards along the left edge, its baseline 16 pixels from the edge.
-    auto font = panelLnf.textFont;
+    auto font = panelLnf->textFont;
     font.setExtraKerningFactor (0.1f);
     g.setFont (font);
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi));

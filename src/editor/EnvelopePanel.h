@@ -15,7 +15,7 @@ public:
     TEg (int index, MyPluginAudioProcessor&);
     ~TEg() override;
 
-    void paint (juce::Graphics&) override;
+    void paintFixedLayer (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

@@ -4,6 +4,7 @@
 #include "editor/ModulationCaptions.h"
 #include "link/MidiProcessor.h"
 #include "presets/PresetManager.h"
+#include "ui/StandardCursors.h"
 
 namespace
 {
@@ -28,6 +29,7 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
       controlPanel (p),
       pluginProcessor (p)
 {
+    StandardCursors::keep();
     setLookAndFeel (&lnf);
     pluginProcessor.tooltipWindow.setLookAndFeel (&lnf);
 
@@ -46,15 +48,16 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     modTabs.setTabBarDepth (30);
     addAndMakeVisible (modTabs);
 
-    for (auto* panel : sectionPanels())
+    for (auto* panel : fixedPanels())
     {
-        if (dynamic_cast<TMod*> (panel) == nullptr)
-            addAndMakeVisible (*panel);
+        panel->setFixedLayerDrawnByWindow (true);
+        addAndMakeVisible (*panel);
+    }
 
+    for (auto* panel : sectionPanels())
         for (int row = 0; row < TControllers::numRows; ++row)
             if (auto* control = panel->controlFor (row))
                 mirrors[static_cast<size_t> (row)] = control;
-    }
 
     addAndMakeVisible (presetPanel);
     addAndMakeVisible (controlPanel);
@@ -72,36 +75,51 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
-namespace
+// A radial gradient costs the software renderer a few hundred instructions a pixel, and the
+// frames, titles and captions of the sections nearly as much again: together most of the cost of
+// opening the window. Neither depends on any value, so they are drawn once into one picture that
+// JUCE's image cache keeps while any window shows it (and for a few seconds after); opening and
+// repainting the window only copy it.
+juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers()
 {
-    // A radial gradient costs the software renderer a few hundred instructions a pixel, most of
-    // the cost of opening the window. It is drawn once and kept in JUCE's image cache while any
-    // window shows it (and for a few seconds after), so reopening and repainting only copy it.
-    juce::Image backgroundImage (int width, int height)
+    const auto hash = static_cast<juce::int64> (0x5845524942470000LL) + getWidth() * 10000 + getHeight();
+    auto image = juce::ImageCache::getFromHashCode (hash);
+
+    if (! image.isValid())
     {
-        const auto hash = static_cast<juce::int64> (0x5845524942470000LL) + width * 10000 + height;
-        auto image = juce::ImageCache::getFromHashCode (hash);
-
-        if (image.isValid())
-            return image;
-
-        image = juce::Image (juce::Image::RGB, width, height, false);
+        image = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
         juce::Graphics g (image);
         const auto centre = image.getBounds().toFloat().getCentre();
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF505050), centre, juce::Colour (0xFF160B0B), {}, true));
         g.fillAll();
 
+        for (auto* panel : fixedPanels())
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (panel->getPosition());
+            panel->paintFixedLayer (g);
+        }
+
         juce::ImageCache::addImageToCache (image, hash);
-        return image;
     }
+
+    return image;
 }
 
 void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
     if (background.getBounds() != getLocalBounds())
-        background = backgroundImage (getWidth(), getHeight());
+        background = backgroundWithFixedLayers();
 
     g.drawImageAt (background, 0, 0);
+}
+
+// The modulation panels change places as their tabs are chosen; every other panel stays put.
+std::vector<SectionPanel*> MyPluginAudioProcessorEditor::fixedPanels()
+{
+    auto panels = sectionPanels();
+    panels.erase (panels.begin(), panels.begin() + static_cast<std::ptrdiff_t> (modPanels.size()));
+    return panels;
 }
 
 std::vector<SectionPanel*> MyPluginAudioProcessorEditor::sectionPanels()

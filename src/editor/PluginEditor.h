@@ -51,7 +51,8 @@ public:
     TLfo lfoPanel;
     CustomTabbedComponent modTabs { juce::TabbedButtonBar::TabsAtLeft };
 
-    // Every section panel, in the order they are added to the window.
+    // Every section panel: the modulation slots first, then in the order they are added to the
+    // window.
     std::vector<SectionPanel*> sectionPanels();
 
     // The editor's look: installed on the editor, so every child without a look of its own draws
@@ -80,6 +81,9 @@ private:
     std::array<MirroredControl*, TControllers::numRows> mirrors {};
 
     std::array<juce::String, 4> modTabNames;
+
+    std::vector<SectionPanel*> fixedPanels();
+    juce::Image backgroundWithFixedLayers();
     juce::Image background;
     LinkViewUpdates linkViewUpdates { pluginProcessor };
 

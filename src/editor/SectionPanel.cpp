@@ -98,9 +98,7 @@ public:
 
         knob.setName (record.label);
         knob.setTitle (accessibleTitle);
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         knob.setRange (rangeStart, rangeEnd, range.interval > 0.0f ? range.interval : 1.0);
         knob.setDoubleClickReturnValue (true, record.defaultValue, juce::ModifierKeys::altModifier);
         knob.setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
@@ -130,7 +128,9 @@ public:
         return static_cast<float> ((knob.getValue() - rangeStart) / (rangeEnd - rangeStart));
     }
 
-    juce::Slider knob;
+    // Built with its style and without a text box: a slider built plainly makes a text box
+    // and throws it away again.
+    juce::Slider knob { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
     juce::Label readout;
 
 private:
@@ -174,7 +174,7 @@ public:
         keepAwayFromTheKeyboard (list);
         keepAwayFromTheKeyboard (*list.listBox);
 
-        const auto& font = list.listBox->look.listFont;
+        const auto& font = list.listBox->listFont;
 
         for (const auto& choice : record.choices)
             widestChoice = juce::jmax (widestChoice, static_cast<int> (std::ceil (font.getStringWidthFloat (choice))));
@@ -225,7 +225,7 @@ SectionPanel::SectionPanel (MyPluginAudioProcessor& p, PanelSpec spec)
                 auto knob = std::make_unique<Knob> (c, processor, panelSpec.section);
 
                 if (c.kind == ControlSpec::Kind::bipolarKnob)
-                    knob->knob.setLookAndFeel (&bipolarLnf);
+                    knob->knob.setLookAndFeel (&bipolarLnf.getObject());
 
                 addAndMakeVisible (knob->knob);
                 addAndMakeVisible (knob->readout);
@@ -383,21 +383,31 @@ void SectionPanel::applyInOneGesture (juce::RangedAudioParameter& parameter, flo
 //==============================================================================
 void SectionPanel::paint (juce::Graphics& g)
 {
+    if (! fixedLayerDrawnByWindow)
+        paintFixedLayer (g);
+}
+
+void SectionPanel::paintFixedLayer (juce::Graphics& g)
+{
     const auto bounds = getLocalBounds().toFloat();
 
-    g.setColour (panelLnf.panelBackgroundColour);
-    g.fillRoundedRectangle (bounds, cornerSize);
+    // A transparent fill changes no pixel but costs the renderer as much as an opaque one.
+    if (! panelLnf->panelBackgroundColour.isTransparent())
+    {
+        g.setColour (panelLnf->panelBackgroundColour);
+        g.fillRoundedRectangle (bounds, cornerSize);
+    }
 
     juce::Path outline;
     outline.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
                                  cornerSize, cornerSize, true, true, true, true);
-    g.setColour (panelLnf.*panelSpec.outlineColour);
+    g.setColour ((*panelLnf).*panelSpec.outlineColour);
     g.strokePath (outline, juce::PathStrokeType (2.0f));
 
     // The title tab: a rounded block with its top-right corner, and its bottom-left corner or
     // its whole left end, squared off.
     const auto tabWidth = static_cast<float> (panelSpec.titleTabWidth);
-    g.setColour (panelLnf.*panelSpec.titleTabColour);
+    g.setColour ((*panelLnf).*panelSpec.titleTabColour);
     g.fillRoundedRectangle (0.0f, 0.0f, tabWidth, static_cast<float> (titleTabHeight), cornerSize);
 
     juce::Path topRight;
@@ -417,11 +427,11 @@ void SectionPanel::paint (juce::Graphics& g)
         g.fillPath (*corner);
     }
 
-    g.setColour (panelLnf.panelTextColour);
-    g.setFont (panelLnf.titleFont);
+    g.setColour (panelLnf->panelTextColour);
+    g.setFont (panelLnf->titleFont);
     g.drawText (panelSpec.title, 0, 0, panelSpec.titleTabWidth, titleTabHeight, juce::Justification::centred, true);
 
-    g.setFont (panelLnf.textFont);
+    g.setFont (panelLnf->textFont);
 
     for (const auto& control : controls)
     {
@@ -448,7 +458,7 @@ void SectionPanel::resized()
         }
         else if (auto* list = dynamic_cast<List*> (control.get()))
         {
-            list->list.setBounds (list->boundsIn (panelLnf));
+            list->list.setBounds (list->boundsIn (*panelLnf));
         }
     }
 }

@@ -118,6 +118,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // What the panel draws that no value changes: its frame, title and captions. A window that
+    // keeps the panel at a fixed place draws this once into its own background, which it keeps,
+    // and tells the panel, which then paints only its controls.
+    virtual void paintFixedLayer (juce::Graphics&);
+    void setFixedLayerDrawnByWindow (bool drawnByWindow) noexcept { fixedLayerDrawnByWindow = drawnByWindow; }
+
     // The control of this controller row, or null when the row is not on this panel.
     virtual MirroredControl* controlFor (int row);
 
@@ -130,7 +136,7 @@ public:
 
 protected:
     MyPluginAudioProcessor& processor;
-    CustomLNF panelLnf;
+    SharedLook panelLnf;
 
     // Discrete edit: one complete gesture, or the end of one a drag left open.
     void applyInOneGesture (juce::RangedAudioParameter&, float normalisedValue);
@@ -152,7 +158,8 @@ private:
     Control* controlAt (int row) const;
 
     const PanelSpec panelSpec;
-    BipolarSlider bipolarLnf;
+    bool fixedLayerDrawnByWindow = false;
+    juce::SharedResourcePointer<BipolarSlider> bipolarLnf;
     std::vector<std::unique_ptr<Control>> controls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionPanel)

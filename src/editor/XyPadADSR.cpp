@@ -126,7 +126,7 @@ void XyPadADSR::Thumb::mouseUp (const juce::MouseEvent&)
 
 void XyPadADSR::Thumb::paint (juce::Graphics& g)
 {
-    g.setColour (owner.panelLnf.accentColour);
+    g.setColour (owner.panelLnf->accentColour);
     g.drawEllipse (1.0f, 1.0f, 12.0f, 12.0f, 2.0f);
 }
 
@@ -196,12 +196,16 @@ void XyPadADSR::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
 
-    g.setColour (panelLnf.padBackgroundColour);
-    g.fillRoundedRectangle (bounds, cornerSize);
+    // A transparent fill changes no pixel but costs the renderer as much as an opaque one.
+    if (! panelLnf->padBackgroundColour.isTransparent())
+    {
+        g.setColour (panelLnf->padBackgroundColour);
+        g.fillRoundedRectangle (bounds, cornerSize);
+    }
 
     juce::Path outline;
     outline.addRoundedRectangle (bounds, cornerSize);
-    g.setColour (panelLnf.padOutlineColour);
+    g.setColour (panelLnf->padOutlineColour);
     g.strokePath (outline, juce::PathStrokeType (1.0f));
 
     const auto holdCentre = centreOf (holdThumb);
@@ -212,7 +216,7 @@ void XyPadADSR::paint (juce::Graphics& g)
                                          static_cast<float> (getHeight() - thumbCentre));
     constexpr float thickness = 2.0f;
 
-    g.setColour (panelLnf.padCurveColour);
+    g.setColour (panelLnf->padCurveColour);
     g.drawLine ({ { 0.0f, holdCentre.y }, holdCentre }, thickness);
     g.drawLine ({ holdCentre, attackCentre }, thickness);
     g.drawLine ({ attackCentre, decaySustainCentre }, thickness);

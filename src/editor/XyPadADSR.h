@@ -108,7 +108,7 @@ private:
     double decayWidth = 0.0;
 
     MyPluginAudioProcessor& processor;
-    CustomLNF panelLnf;
+    SharedLook panelLnf;
 
     // Found once: a drag step sets them without looking anything up. Null only if the processor
     // lacks the stage's parameter.

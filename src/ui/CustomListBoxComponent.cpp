@@ -4,7 +4,7 @@ CustomListBoxComponent::CustomListBoxComponent()
     : listBox (std::make_unique<CustomListBox>())
 {
     listBox->setMultipleSelectionEnabled (false);
-    listBox->setColour (juce::ListBox::backgroundColourId, look.listBackgroundColour);
+    listBox->setColour (juce::ListBox::backgroundColourId, look->listBackgroundColour);
     listBox->setWantsKeyboardFocus (false);
     addAndMakeVisible (*listBox);
 }
@@ -26,7 +26,7 @@ void CustomListBoxComponent::removeListener (CustomListBox::Listener* listener)
 
 void CustomListBoxComponent::paint (juce::Graphics& g)
 {
-    g.setColour (look.listFrameColour);
+    g.setColour (look->listFrameColour);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
 }
 

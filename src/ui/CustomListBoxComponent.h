@@ -23,7 +23,7 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     std::unique_ptr<CustomListBox> listBox;
-    CustomLNF look;
+    SharedLook look;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomListBoxComponent)

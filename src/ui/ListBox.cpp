@@ -119,7 +119,7 @@ int CustomListBox::widestItemWidth()
 
         for (const auto& item : items)
             cachedWidestItem = juce::jmax (cachedWidestItem,
-                                           static_cast<int> (std::ceil (look.listFont.getStringWidthFloat (item))));
+                                           static_cast<int> (std::ceil (listFont.getStringWidthFloat (item))));
     }
 
     return cachedWidestItem;
@@ -127,7 +127,7 @@ int CustomListBox::widestItemWidth()
 
 void CustomListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool isSelected)
 {
-    const auto fontHeight = look.listFont.getHeight();
+    const auto fontHeight = listFont.getHeight();
     const auto widest = widestItemWidth();
 
     auto scale = static_cast<float> (height) / fontHeight;
@@ -137,20 +137,20 @@ void CustomListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int
 
     if (scale < 1.0f - shrinkTolerance)
     {
-        look.listFont.setHeight (fontHeight * scale);
-        look.listSelectedFont.setHeight (look.listSelectedFont.getHeight() * scale);
+        listFont.setHeight (fontHeight * scale);
+        listSelectedFont.setHeight (listSelectedFont.getHeight() * scale);
         cachedWidestItem = -1;
     }
 
     if (isSelected)
     {
-        g.setColour (look.listSelectedTextColour);
-        g.setFont (look.listSelectedFont);
+        g.setColour (look->listSelectedTextColour);
+        g.setFont (listSelectedFont);
     }
     else
     {
         g.setColour (juce::Colours::black);
-        g.setFont (look.listFont);
+        g.setFont (listFont);
     }
 
     g.drawText (items[row], 0, 0, width, height, juce::Justification::centredLeft, true);

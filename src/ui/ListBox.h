@@ -4,7 +4,7 @@
 
 // A plain single-column list of strings that is its own model. A click on a row (or the
 // equivalent action of a screen reader) is reported to the registered listeners; a row selected
-// from code is reported to nobody. The rows shrink the look's list fonts once when an item does
+// from code is reported to nobody. The rows shrink the list's fonts once when an item does
 // not fit, and keep the smaller size afterwards.
 class CustomListBox : public juce::ListBoxModel,
                       public juce::ListBox
@@ -43,11 +43,15 @@ public:
     // The framework's component that shows the row, or null when the row is not on screen.
     juce::Component* getRowComponent (int row) const;
 
-    CustomLNF look;
+    SharedLook look;
+
+    // The list's own fonts, which shrink when an item does not fit.
+    juce::Font listFont { look->listFont };
+    juce::Font listSelectedFont { look->listSelectedFont };
 
     // The list font's height before any shrinking; the rows are sized from it, so that a list
     // laid out again does not shrink its rows and fonts once more each time.
-    const float naturalFontHeight = look.listFont.getHeight();
+    const float naturalFontHeight = listFont.getHeight();
 
 private:
     void notifyListeners (int row);

@@ -13,18 +13,25 @@ float BipolarSlider::arcEndAngle (double value)
 void BipolarSlider::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                       float startAngle, float endAngle, juce::Slider& slider)
 {
-    const RotaryKnobGeometry knob (x, y, width, height);
+    const auto enabled = slider.isEnabled();
+    const auto value = slider.getValue();
 
-    const auto track = knob.arc (startAngle, endAngle);
-    g.setColour (look.rotaryTrackColour);
-    g.strokePath (track, knob.stroke());
-
-    if (slider.isEnabled())
+    KnobPictures::draw (g, KnobPictures::bipolar, x, y, width, height, sliderPos, startAngle, endAngle, enabled,
+                        [&] (juce::Graphics& knobGraphics, int w, int h)
     {
-        g.setColour (look.rotaryValueColour);
-        g.strokePath (knob.arc (topAngle, arcEndAngle (slider.getValue())), knob.stroke());
-    }
+        const RotaryKnobGeometry knob (0, 0, w, h);
 
-    g.setColour (look.rotaryPointerColour);
-    g.drawLine (knob.pointer (track, startAngle + sliderPos * (endAngle - startAngle)), knob.lineWidth);
+        const auto track = knob.arc (startAngle, endAngle);
+        knobGraphics.setColour (look->rotaryTrackColour);
+        knobGraphics.strokePath (track, knob.stroke());
+
+        if (enabled)
+        {
+            knobGraphics.setColour (look->rotaryValueColour);
+            knobGraphics.strokePath (knob.arc (topAngle, arcEndAngle (value)), knob.stroke());
+        }
+
+        knobGraphics.setColour (look->rotaryPointerColour);
+        knobGraphics.drawLine (knob.pointer (track, startAngle + sliderPos * (endAngle - startAngle)), knob.lineWidth);
+    });
 }

@@ -17,5 +17,5 @@ public:
     static constexpr float topAngle = 6.2831855f;
     static constexpr float halfSweep = 2.5132742f;
 
-    CustomLNF look;
+    SharedLook look;
 };

@@ -264,22 +264,28 @@ void CustomLNF::drawLabel (juce::Graphics& g, juce::Label& label)
 void CustomLNF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                   float startAngle, float endAngle, juce::Slider& slider)
 {
-    const RotaryKnobGeometry knob (x, y, width, height);
+    const auto enabled = slider.isEnabled();
 
-    const auto track = knob.arc (startAngle, endAngle);
-    g.setColour (rotaryTrackColour);
-    g.strokePath (track, knob.stroke());
-
-    const auto toAngle = startAngle + sliderPos * (endAngle - startAngle);
-
-    if (slider.isEnabled())
+    KnobPictures::draw (g, KnobPictures::plain, x, y, width, height, sliderPos, startAngle, endAngle, enabled,
+                        [&] (juce::Graphics& knobGraphics, int w, int h)
     {
-        g.setColour (rotaryValueColour);
-        g.strokePath (knob.arc (startAngle, toAngle), knob.stroke());
-    }
+        const RotaryKnobGeometry knob (0, 0, w, h);
 
-    g.setColour (rotaryPointerColour);
-    g.drawLine (knob.pointer (track, toAngle), knob.lineWidth);
+        const auto track = knob.arc (startAngle, endAngle);
+        knobGraphics.setColour (rotaryTrackColour);
+        knobGraphics.strokePath (track, knob.stroke());
+
+        const auto toAngle = startAngle + sliderPos * (endAngle - startAngle);
+
+        if (enabled)
+        {
+            knobGraphics.setColour (rotaryValueColour);
+            knobGraphics.strokePath (knob.arc (startAngle, toAngle), knob.stroke());
+        }
+
+        knobGraphics.setColour (rotaryPointerColour);
+        knobGraphics.drawLine (knob.pointer (track, toAngle), knob.lineWidth);
+    });
 }
 
 juce::Rectangle<int> CustomLNF::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
@@ -350,6 +356,25 @@ void CustomLNF::createTabTextLayout (const juce::TabBarButton& button, float len
     text.append (button.getButtonText().trim(), font, colour);
 
     layout.createLayout (text, length, depth);
+}
+
+bool KnobPictures::cacheable (juce::Graphics& g, int width, int height, float startAngle, float endAngle)
+{
+    // A slider's own angles: the key does not hold them.
+    constexpr auto defaultStart = juce::MathConstants<float>::pi * 1.2f, defaultEnd = juce::MathConstants<float>::pi * 2.8f;
+
+    return juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f)
+        && juce::isPositiveAndBelow (width, 256) && juce::isPositiveAndBelow (height, 256)
+        && juce::approximatelyEqual (startAngle, defaultStart) && juce::approximatelyEqual (endAngle, defaultEnd);
+}
+
+juce::int64 KnobPictures::keyOf (Style style, int width, int height, float sliderPos, bool enabled)
+{
+    // 'KNB' in the top bits keeps the keys apart from every other picture in the cache; a
+    // position is a multiple of 1/1023 in this program, far coarser than 1/65536.
+    const auto position = static_cast<juce::int64> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, sliderPos) * 65535.0f));
+    return (static_cast<juce::int64> (0x4B4E42) << 40) | (style << 34) | (static_cast<juce::int64> (enabled ? 1 : 0) << 33)
+         | (static_cast<juce::int64> (width) << 25) | (static_cast<juce::int64> (height) << 17) | position;
 }
 
 RotaryKnobGeometry::RotaryKnobGeometry (int x, int y, int width, int height)

@@ -87,6 +87,63 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomLNF)
 };
 
+// The one look that every panel and widget of every open window reads its palette and fonts
+// from: building a look costs more than all of a panel's controls, so the windows share one
+// while any of them is open.
+class SharedLook
+{
+public:
+    const CustomLNF& operator*() const noexcept { return shared.getObject(); }
+    const CustomLNF* operator->() const noexcept { return &shared.getObject(); }
+
+private:
+    juce::SharedResourcePointer<CustomLNF> shared;
+};
+
+// Draws a knob through a process-wide cache of knob pictures, one per style, size, position and
+// state: a window shows dozens of knobs, each three anti-aliased strokes, while a knob shows one of
+// only 1024 positions. A context that scales, or a knob with other than the default angles, is
+// drawn directly. `draw (g, width, height)` draws the knob at the origin.
+class KnobPictures
+{
+public:
+    enum Style : juce::int64
+    {
+        plain = 1,
+        bipolar = 2
+    };
+
+    template <typename Draw>
+    static void draw (juce::Graphics& g, Style style, int x, int y, int width, int height, float sliderPos,
+                      float startAngle, float endAngle, bool enabled, Draw&& drawKnob)
+    {
+        if (! cacheable (g, width, height, startAngle, endAngle))
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (x, y);
+            drawKnob (g, width, height);
+            return;
+        }
+
+        const auto key = keyOf (style, width, height, sliderPos, enabled);
+        auto picture = juce::ImageCache::getFromHashCode (key);
+
+        if (! picture.isValid())
+        {
+            picture = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics pictureGraphics (picture);
+            drawKnob (pictureGraphics, width, height);
+            juce::ImageCache::addImageToCache (picture, key);
+        }
+
+        g.drawImageAt (picture, x, y);
+    }
+
+private:
+    static bool cacheable (juce::Graphics&, int width, int height, float startAngle, float endAngle);
+    static juce::int64 keyOf (Style, int width, int height, float sliderPos, bool enabled);
+};
+
 // The geometry that every rotary knob style of the program shares: a track arc inside the
 // knob area with no margin, and a pointer from the track's centre to the value angle.
 struct RotaryKnobGeometry

@@ -278,7 +278,7 @@ TEST (SectionLayout, ListsAreSizedFromTheirChoicesAsEachPanelSays)
             << Controllers[c.row].ID;
         auto widest = 0.0f;
         for (const auto& choice : Controllers[c.row].choices)
-            widest = std::max (widest, list->listBox->look.listFont.getStringWidthFloat (choice));
+            widest = std::max (widest, list->listBox->listFont.getStringWidthFloat (choice));
         EXPECT_GE (static_cast<float> (list->getWidth()), widest + 5.0f) << Controllers[c.row].ID;
     }
 }

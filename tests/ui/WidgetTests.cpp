@@ -244,10 +244,10 @@ TEST (BipolarSlider, ValueArcCoversTheHalfOfTheTrackOnTheValuesSide)
         const auto image = uitest::render (slider);
         slider.setLookAndFeel (nullptr);
 
-        const auto lit = [&] (juce::Point<int> p) { return uitest::near (image.getPixelAt (p.x, p.y), style.look.rotaryValueColour, 2); };
+        const auto lit = [&] (juce::Point<int> p) { return uitest::near (image.getPixelAt (p.x, p.y), style.look->rotaryValueColour, 2); };
         EXPECT_EQ (lit (leftOfTop), c.leftLit);
         EXPECT_EQ (lit (rightOfTop), c.rightLit);
-        EXPECT_TRUE (lit (leftOfTop) || uitest::near (image.getPixelAt (leftOfTop.x, leftOfTop.y), style.look.rotaryTrackColour, 2));
+        EXPECT_TRUE (lit (leftOfTop) || uitest::near (image.getPixelAt (leftOfTop.x, leftOfTop.y), style.look->rotaryTrackColour, 2));
     }
 }
 
@@ -267,7 +267,7 @@ TEST (BipolarSlider, EmptyArcAtTheMidpointLeavesNoDotAtTheTop)
     // so the top of the track shows the track colour beside the pointer.
     const RotaryKnobGeometry knob (0, 0, 60, 60);
     const auto besideTop = knob.centre.getPointOnCircumference (knob.arcRadius, 2.0f * juce::MathConstants<float>::pi + 0.2f).roundToInt();
-    EXPECT_TRUE (uitest::near (image.getPixelAt (besideTop.x, besideTop.y), style.look.rotaryTrackColour, 2));
+    EXPECT_TRUE (uitest::near (image.getPixelAt (besideTop.x, besideTop.y), style.look->rotaryTrackColour, 2));
 }
 
 //==============================================================================
@@ -449,28 +449,28 @@ TEST (CustomListBoxFonts, RowsShrinkBothFontsOnceToFitAndKeepTheSmallerSize)
         list.setBounds (0, 0, c.width, 40);
         list.listBox->selectRow (0);
 
-        auto& look = list.listBox->look;
+        auto& fonts = *list.listBox;
         const auto rowWidth = list.listBox->getVisibleRowWidth();
-        const auto widestAt11 = std::ceil (look.listFont.getStringWidthFloat (c.items[1]));
+        const auto widestAt11 = std::ceil (fonts.listFont.getStringWidthFloat (c.items[1]));
         const auto expectedScale = juce::jmin (10.0f / 11.0f, static_cast<float> (rowWidth) / widestAt11);
 
         uitest::render (list);
-        const auto shrunk = look.listFont.getHeight();
+        const auto shrunk = fonts.listFont.getHeight();
         EXPECT_NEAR (shrunk, 11.0f * expectedScale, 1.0e-3f);
-        EXPECT_NEAR (look.listSelectedFont.getHeight(), 11.0f * expectedScale, 1.0e-3f);
-        EXPECT_LE (std::ceil (look.listFont.getStringWidthFloat (c.items[1])), static_cast<float> (rowWidth));
+        EXPECT_NEAR (fonts.listSelectedFont.getHeight(), 11.0f * expectedScale, 1.0e-3f);
+        EXPECT_LE (std::ceil (fonts.listFont.getStringWidthFloat (c.items[1])), static_cast<float> (rowWidth));
 
         for (int i = 0; i < 3; ++i)
             uitest::render (list);
 
-        EXPECT_FLOAT_EQ (look.listFont.getHeight(), shrunk);
+        EXPECT_FLOAT_EQ (fonts.listFont.getHeight(), shrunk);
 
         // Laying the list out again, larger, neither brings the fonts back nor shrinks the rows.
         list.setBounds (0, 0, 400, 200);
         uitest::render (list);
         list.setBounds (0, 0, c.width, 40);
         uitest::render (list);
-        EXPECT_FLOAT_EQ (look.listFont.getHeight(), shrunk);
+        EXPECT_FLOAT_EQ (fonts.listFont.getHeight(), shrunk);
         EXPECT_EQ (list.listBox->getRowHeight(), 10);
     }
 }
@@ -486,8 +486,8 @@ TEST (CustomListBoxRows, SelectedRowIsBoldInTheAccentOthersBlackWithoutBackgroun
     const auto selectedRow = rows.getClippedImage ({ 0, 10, rows.getWidth(), 10 });
     const auto otherRow = rows.getClippedImage ({ 0, 0, rows.getWidth(), 10 });
 
-    EXPECT_GT (uitest::countColour (selectedRow, list.look.listSelectedTextColour, 8), 5);
-    EXPECT_EQ (uitest::countColour (otherRow, list.look.listSelectedTextColour, 60), 0);
+    EXPECT_GT (uitest::countColour (selectedRow, list.look->listSelectedTextColour, 8), 5);
+    EXPECT_EQ (uitest::countColour (otherRow, list.look->listSelectedTextColour, 60), 0);
     EXPECT_GT (uitest::countPixels (otherRow, [] (juce::Colour c) { return c.getAlpha() > 100 && c.getBrightness() < 0.1f; }), 5);
 
     // No row background: the row's empty right part stays transparent.
