@@ -38,7 +38,7 @@ namespace
     }
 
     // The field's number for a stage value: 0 to 99.
-    juce::String fieldText (int value) { return juce::String ((value * 99) / stageMaximum); }
+    const juce::String& fieldText (int value) { return numberText ((value * 99) / stageMaximum); }
 }
 
 TEg::TEg (int i, MyPluginAudioProcessor& p)
@@ -59,23 +59,16 @@ TEg::TEg (int i, MyPluginAudioProcessor& p)
     {
         auto& f = fields[s];
         const auto stage = static_cast<XyPadADSR::Axis> (s);
-        pad->registerTextEditor (&f, stage);
+        pad->registerValueField (&f, stage);
 
-        f.setMultiLine (false, true);
-        f.setReadOnly (true);
-        f.setCaretVisible (false);
-        f.setPopupMenuEnabled (false);
         f.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-        f.setJustification (juce::Justification::centredRight);
-        f.setIndents (4, 1);
-        f.setColour (juce::TextEditor::textColourId, panelLnf->textEditorTextColour);
-        // A drag is a change of value, not a text selection.
-        f.setColour (juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
-        f.setColour (juce::TextEditor::highlightedTextColourId, panelLnf->textEditorTextColour);
+        f.setJustificationType (juce::Justification::centredRight);
+        f.setBorderSize ({ 1, 4, 0, 2 });
+        f.setColour (juce::Label::textColourId, panelLnf->textEditorTextColour);
         f.setFont (panelLnf->textFont);
 
         const auto& parameter = *stageParameters[s];
-        f.setText (fieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), true);
+        f.setText (fieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), juce::dontSendNotification);
         f.setTitle (spec().section + " " + stageNames[s]);
         f.setWantsKeyboardFocus (false);
         f.setMouseClickGrabsKeyboardFocus (false);
@@ -92,7 +85,7 @@ TEg::~TEg()
     for (auto& f : fields)
     {
         f.removeMouseListener (this);
-        pad->deregisterTextEditor (&f);
+        pad->deregisterValueField (&f);
     }
 }
 
@@ -144,10 +137,7 @@ void TEg::mouseDrag (const juce::MouseEvent& e)
     const auto dy = juce::roundToInt (e.position.y - e.mouseDownPosition.y);
     const auto value = juce::jlimit (0, stageMaximum, dragStartValues[s] - stepsPerPixel * dy);
 
-    const auto text = fieldText (value);
-
-    if (fields[s].getText() != text)
-        fields[s].setText (text, false);
+    fields[s].setText (fieldText (value), juce::dontSendNotification);
 
     stageParameters[s]->setValueNotifyingHost (static_cast<float> (value) / static_cast<float> (stageMaximum));
 }

@@ -8,7 +8,9 @@
 
 // Envelope generator 1 or 2 (index 0 or 1): the retrigger list and the cycle switch of the panel
 // pattern, the envelope pad, and above it five value fields (hold, attack, decay, sustain,
-// release) that show the stages and can be dragged up and down themselves.
+// release) that show the stages and can be dragged up and down themselves. The fields only show
+// a number, so they are labels: a read-only text editor costs more to build than the rest of the
+// panel.
 class TEg final : public SectionPanel
 {
 public:
@@ -26,7 +28,7 @@ public:
 
     static constexpr int numStages = 5;
 
-    juce::TextEditor& field (XyPadADSR::Axis stage) { return fields[static_cast<size_t> (stage)]; }
+    juce::Label& field (XyPadADSR::Axis stage) { return fields[static_cast<size_t> (stage)]; }
     XyPadADSR& envelopePad() { return *pad; }
 
 private:
@@ -46,7 +48,7 @@ private:
     const int index;
     std::array<juce::RangedAudioParameter*, numStages> stageParameters {};
     std::unique_ptr<XyPadADSR> pad;
-    std::array<juce::TextEditor, numStages> fields;
+    std::array<juce::Label, numStages> fields;
     std::array<int, numStages> dragStartValues {};
     std::array<std::unique_ptr<StageMirror>, numStages> stageMirrors;
 

@@ -14,22 +14,6 @@ namespace
     constexpr float cornerSize = 10.0f;
     constexpr int titleTabHeight = 15;
 
-    // Every readout number there is, from -50 to 99, made once.
-    constexpr int lowestReadout = -50, highestReadout = 99;
-
-    const juce::String& numberText (int number)
-    {
-        static const auto texts = []
-        {
-            std::array<juce::String, highestReadout - lowestReadout + 1> t;
-            for (int n = lowestReadout; n <= highestReadout; ++n)
-                t[static_cast<size_t> (n - lowestReadout)] = juce::String (n);
-            return t;
-        }();
-
-        return texts[static_cast<size_t> (juce::jlimit (lowestReadout, highestReadout, number) - lowestReadout)];
-    }
-
     // The choice a list parameter holds. Read back exactly: truncating x * (count - 1) in single
     // precision turns 7/12 into 6.
     int choiceIndexOf (const juce::RangedAudioParameter& parameter, int numChoices)
@@ -43,6 +27,21 @@ namespace
         component.setWantsKeyboardFocus (false);
         component.setMouseClickGrabsKeyboardFocus (false);
     }
+}
+
+const juce::String& numberText (int number)
+{
+    constexpr int lowest = -50, highest = 99;
+
+    static const auto texts = []
+    {
+        std::array<juce::String, highest - lowest + 1> t;
+        for (int n = lowest; n <= highest; ++n)
+            t[static_cast<size_t> (n - lowest)] = juce::String (n);
+        return t;
+    }();
+
+    return texts[static_cast<size_t> (juce::jlimit (lowest, highest, number) - lowest)];
 }
 
 const juce::String& readoutText (Readout readout, double position)

@@ -233,27 +233,17 @@ void XyPadADSR::resized()
         placeStage (axis);
 }
 
-void XyPadADSR::registerTextEditor (juce::TextEditor* field, Axis axis)
+void XyPadADSR::registerValueField (juce::Label* field, Axis axis)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (field == nullptr)
-        return;
-
-    field->addListener (this);
-
-    if (isStage (axis))
+    if (field != nullptr && isStage (axis))
         axisFields[slotOf (axis)].push_back (field);
 }
 
-void XyPadADSR::deregisterTextEditor (juce::TextEditor* field)
+void XyPadADSR::deregisterValueField (juce::Label* field)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-
-    if (field == nullptr)
-        return;
-
-    field->removeListener (this);
 
     for (auto& fields : axisFields)
         fields.erase (std::remove (fields.begin(), fields.end(), field), fields.end());

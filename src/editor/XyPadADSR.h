@@ -15,8 +15,7 @@
 // start. A drag writes the stage parameters and the envelope panel's value fields; changes made
 // elsewhere reach the pad through refreshStage. The pad never takes keyboard focus, so that keys
 // such as the space bar stay with the host. Message thread only.
-class XyPadADSR : public juce::Component,
-                  public juce::TextEditor::Listener
+class XyPadADSR : public juce::Component
 {
 public:
     enum Axis
@@ -86,8 +85,8 @@ public:
     // The pad writes an axis's stage value into the first field registered for it; the fields are
     // not owned, and their owner deregisters them before they go. A field given an axis outside
     // hold … release is written to by no stage.
-    void registerTextEditor (juce::TextEditor* field, Axis axis);
-    void deregisterTextEditor (juce::TextEditor* field);
+    void registerValueField (juce::Label* field, Axis axis);
+    void deregisterValueField (juce::Label* field);
 
     // Follows a change of the stage's parameter made elsewhere: moves its point and the points
     // that depend on it, and rewrites its value field. Sets no parameter and opens no gesture.
@@ -114,7 +113,7 @@ private:
     // lacks the stage's parameter.
     std::array<juce::RangedAudioParameter*, numAxes> parameters {};
 
-    std::array<std::vector<juce::TextEditor*>, numAxes> axisFields;
+    std::array<std::vector<juce::Label*>, numAxes> axisFields;
 
     Thumb& thumbOf (Axis axis);
     juce::Rectangle<int> areaOf (Thumb::Role role) const;

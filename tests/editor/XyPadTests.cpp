@@ -75,7 +75,7 @@ namespace
 
             if (withFields)
                 for (const auto axis : allAxes)
-                    pad.registerTextEditor (&fields[slotOf (axis)], axis);
+                    pad.registerValueField (&fields[slotOf (axis)], axis);
 
             pad.setBounds (0, 0, 270, 105);
         }
@@ -83,7 +83,7 @@ namespace
         ~PadRig()
         {
             for (auto& field : fields)
-                pad.deregisterTextEditor (&field);
+                pad.deregisterValueField (&field);
         }
 
         juce::RangedAudioParameter& parameter (Axis axis)
@@ -95,7 +95,7 @@ namespace
 
         float plain (Axis axis) { return parameter (axis).convertFrom0to1 (parameter (axis).getValue()); }
 
-        juce::TextEditor& field (Axis axis) { return fields[slotOf (axis)]; }
+        juce::Label& field (Axis axis) { return fields[slotOf (axis)]; }
         juce::String text (Axis axis) { return field (axis).getText(); }
 
         void blankFields()
@@ -117,7 +117,7 @@ namespace
 
         const int envelope;
         MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-        std::array<juce::TextEditor, XyPadADSR::numAxes> fields;
+        std::array<juce::Label, XyPadADSR::numAxes> fields;
         XyPadADSR pad;
     };
 
@@ -461,11 +461,11 @@ TEST (XyPadFields, ADragStepWritesTheTextThatTheRefreshAfterItWrites)
 TEST (XyPadFields, StagesWithoutAFieldStillMoveAndSetTheirParameters)
 {
     PadRig rig (0.0f, 0, false);
-    juce::TextEditor noStage, deregistered;
-    rig.pad.registerTextEditor (&rig.field (XyPadADSR::hold), XyPadADSR::hold);
-    rig.pad.registerTextEditor (&noStage, static_cast<Axis> (XyPadADSR::numAxes));
-    rig.pad.registerTextEditor (&deregistered, XyPadADSR::sustain);
-    rig.pad.deregisterTextEditor (&deregistered);
+    juce::Label noStage, deregistered;
+    rig.pad.registerValueField (&rig.field (XyPadADSR::hold), XyPadADSR::hold);
+    rig.pad.registerValueField (&noStage, static_cast<Axis> (XyPadADSR::numAxes));
+    rig.pad.registerValueField (&deregistered, XyPadADSR::sustain);
+    rig.pad.deregisterValueField (&deregistered);
 
     dragThumb (rig.pad.attackThumb, { 53, 0 });
     dragThumb (rig.pad.decaySustainThumb, { 500, 0 });
@@ -481,10 +481,10 @@ TEST (XyPadFields, StagesWithoutAFieldStillMoveAndSetTheirParameters)
     EXPECT_EQ (rig.plain (XyPadADSR::sustain), 1023.0f);
     EXPECT_EQ (rig.plain (XyPadADSR::release), 1023.0f);
     EXPECT_EQ (rig.text (XyPadADSR::hold), "49");
-    EXPECT_TRUE (noStage.isEmpty());
-    EXPECT_TRUE (deregistered.isEmpty());
+    EXPECT_TRUE (noStage.getText().isEmpty());
+    EXPECT_TRUE (deregistered.getText().isEmpty());
 
-    rig.pad.deregisterTextEditor (&noStage);
+    rig.pad.deregisterValueField (&noStage);
 }
 
 TEST (XyPadRefresh, LeavesAHeldThumbUnderTheMouse)
