@@ -142,18 +142,18 @@ void CustomListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int
         cachedWidestItem = -1;
     }
 
-    if (isSelected)
-    {
-        g.setColour (look->listSelectedTextColour);
-        g.setFont (listSelectedFont);
-    }
-    else
-    {
-        g.setColour (juce::Colours::black);
-        g.setFont (listFont);
-    }
+    const auto& text = items[row];
+    const auto& font = isSelected ? listSelectedFont : listFont;
+    const auto colour = isSelected ? look->listSelectedTextColour : juce::Colours::black;
+    const auto key = CachedPictures::key ({ 0x4C524F57, text.hashCode64(), static_cast<juce::int64> (colour.getARGB()), width, height,
+                                            juce::roundToInt (font.getHeight() * 1000.0f), font.getStyleFlags() });
 
-    g.drawText (items[row], 0, 0, width, height, juce::Justification::centredLeft, true);
+    CachedPictures::draw (g, key, 0, 0, width, height, [&] (juce::Graphics& picture, int w, int h)
+    {
+        picture.setColour (colour);
+        picture.setFont (font);
+        picture.drawText (text, 0, 0, w, h, juce::Justification::centredLeft, true);
+    });
 }
 
 void CustomListBox::listBoxItemClicked (int row, const juce::MouseEvent&)

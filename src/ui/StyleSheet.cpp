@@ -237,28 +237,47 @@ juce::Font CustomLNF::getComboBoxFont (juce::ComboBox&)
 
 void CustomLNF::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    g.fillAll (label.findColour (juce::Label::backgroundColourId));
-
-    if (! label.isBeingEdited())
+    if (label.isBeingEdited())
     {
-        const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
-        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-        g.setFont (textFont);
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
-        const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        if (label.isEnabled())
+        {
+            g.setColour (label.findColour (juce::Label::outlineColourId));
+            g.drawRect (label.getLocalBounds());
+        }
+
+        return;
+    }
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto background = label.findColour (juce::Label::backgroundColourId);
+    const auto textColour = label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha);
+    const auto outline = label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha);
+    const auto& text = label.getText();
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    const auto justification = label.getJustificationType();
+    const auto minimumScale = label.getMinimumHorizontalScale();
+
+    const auto key = CachedPictures::key ({ 0x4C41424C, text.hashCode64(), static_cast<juce::int64> (background.getARGB()),
+                                            static_cast<juce::int64> (textColour.getARGB()), static_cast<juce::int64> (outline.getARGB()),
+                                            label.getWidth(), label.getHeight(), textArea.getX(), textArea.getY(),
+                                            textArea.getWidth(), textArea.getHeight(), justification.getFlags(),
+                                            juce::roundToInt (minimumScale * 1000.0f), juce::roundToInt (textFont.getHeight() * 1000.0f),
+                                            textFont.getStyleFlags() });
+
+    CachedPictures::draw (g, key, 0, 0, label.getWidth(), label.getHeight(), [&] (juce::Graphics& picture, int width, int height)
+    {
+        picture.fillAll (background);
+        picture.setColour (textColour);
+        picture.setFont (textFont);
+
         const auto maxLines = juce::jmax (1, static_cast<int> (static_cast<float> (textArea.getHeight()) / textFont.getHeight()));
+        picture.drawFittedText (text, textArea, justification, maxLines, minimumScale);
 
-        g.drawFittedText (label.getText(), textArea, label.getJustificationType(), maxLines,
-                          label.getMinimumHorizontalScale());
-
-        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
-    }
-    else if (label.isEnabled())
-    {
-        g.setColour (label.findColour (juce::Label::outlineColourId));
-    }
-
-    g.drawRect (label.getLocalBounds());
+        picture.setColour (outline);
+        picture.drawRect (0, 0, width, height);
+    });
 }
 
 void CustomLNF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -266,8 +285,7 @@ void CustomLNF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, in
 {
     const auto enabled = slider.isEnabled();
 
-    KnobPictures::draw (g, KnobPictures::plain, x, y, width, height, sliderPos, startAngle, endAngle, enabled,
-                        [&] (juce::Graphics& knobGraphics, int w, int h)
+    const auto paintKnob = [&] (juce::Graphics& knobGraphics, int w, int h)
     {
         const RotaryKnobGeometry knob (0, 0, w, h);
 
@@ -285,7 +303,9 @@ void CustomLNF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, in
 
         knobGraphics.setColour (rotaryPointerColour);
         knobGraphics.drawLine (knob.pointer (track, toAngle), knob.lineWidth);
-    });
+    };
+
+    KnobPictures::draw (g, KnobPictures::plain, x, y, width, height, sliderPos, startAngle, endAngle, enabled, paintKnob);
 }
 
 juce::Rectangle<int> CustomLNF::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
@@ -358,23 +378,43 @@ void CustomLNF::createTabTextLayout (const juce::TabBarButton& button, float len
     layout.createLayout (text, length, depth);
 }
 
-bool KnobPictures::cacheable (juce::Graphics& g, int width, int height, float startAngle, float endAngle)
+bool CachedPictures::cacheable (juce::Graphics& g, int width, int height)
 {
-    // A slider's own angles: the key does not hold them.
-    constexpr auto defaultStart = juce::MathConstants<float>::pi * 1.2f, defaultEnd = juce::MathConstants<float>::pi * 2.8f;
-
     return juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f)
-        && juce::isPositiveAndBelow (width, 256) && juce::isPositiveAndBelow (height, 256)
-        && juce::approximatelyEqual (startAngle, defaultStart) && juce::approximatelyEqual (endAngle, defaultEnd);
+        && width > 0 && height > 0 && width * height <= 256 * 256;
 }
 
-juce::int64 KnobPictures::keyOf (Style style, int width, int height, float sliderPos, bool enabled)
+juce::int64 CachedPictures::key (std::initializer_list<juce::int64> parts) noexcept
 {
-    // 'KNB' in the top bits keeps the keys apart from every other picture in the cache; a
-    // position is a multiple of 1/1023 in this program, far coarser than 1/65536.
-    const auto position = static_cast<juce::int64> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, sliderPos) * 65535.0f));
-    return (static_cast<juce::int64> (0x4B4E42) << 40) | (style << 34) | (static_cast<juce::int64> (enabled ? 1 : 0) << 33)
-         | (static_cast<juce::int64> (width) << 25) | (static_cast<juce::int64> (height) << 17) | position;
+    // FNV-1a over the parts' bytes, then mixed once more: a collision among the few thousand
+    // pictures a process draws is far less likely than any other failure.
+    auto hash = static_cast<juce::uint64> (0xcbf29ce484222325ULL);
+
+    for (const auto part : parts)
+    {
+        auto bits = static_cast<juce::uint64> (part);
+
+        for (int i = 0; i < 8; ++i, bits >>= 8)
+            hash = (hash ^ (bits & 0xff)) * 0x100000001b3ULL;
+    }
+
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return static_cast<juce::int64> (hash);
+}
+
+bool KnobPictures::hasDefaultAngles (float startAngle, float endAngle)
+{
+    return juce::approximatelyEqual (startAngle, juce::MathConstants<float>::pi * 1.2f)
+        && juce::approximatelyEqual (endAngle, juce::MathConstants<float>::pi * 2.8f);
+}
+
+juce::int64 KnobPictures::key (Style style, int width, int height, float sliderPos, bool enabled)
+{
+    // A position is a multiple of 1/1023 in this program, far coarser than 1/65536.
+    const auto position = juce::roundToInt (juce::jlimit (0.0f, 1.0f, sliderPos) * 65535.0f);
+    return CachedPictures::key ({ 0x4B4E4F42, style, enabled ? 1 : 0, width, height, position });
 }
 
 RotaryKnobGeometry::RotaryKnobGeometry (int x, int y, int width, int height)

@@ -100,48 +100,72 @@ private:
     juce::SharedResourcePointer<CustomLNF> shared;
 };
 
-// Draws a knob through a process-wide cache of knob pictures, one per style, size, position and
-// state: a window shows dozens of knobs, each three anti-aliased strokes, while a knob shows one of
-// only 1024 positions. A context that scales, or a knob with other than the default angles, is
-// drawn directly. `draw (g, width, height)` draws the knob at the origin.
-class KnobPictures
+// Draws what `paint (g, width, height)` draws into a box of that size at (x, y), through a
+// process-wide cache of such pictures, one per key. Opening the window paints dozens of knobs and
+// a few hundred short texts, each of which the renderer would otherwise lay out, stroke or fill
+// anew, though a knob shows one of only 1024 positions and a text one of a few hundred. The key
+// must tell apart everything the picture depends on. A context that scales paints directly.
+class CachedPictures
 {
 public:
-    enum Style : juce::int64
+    template <typename Paint>
+    static void draw (juce::Graphics& g, juce::int64 key, int x, int y, int width, int height, Paint&& paint)
     {
-        plain = 1,
-        bipolar = 2
-    };
-
-    template <typename Draw>
-    static void draw (juce::Graphics& g, Style style, int x, int y, int width, int height, float sliderPos,
-                      float startAngle, float endAngle, bool enabled, Draw&& drawKnob)
-    {
-        if (! cacheable (g, width, height, startAngle, endAngle))
+        if (! cacheable (g, width, height))
         {
             const juce::Graphics::ScopedSaveState state (g);
             g.setOrigin (x, y);
-            drawKnob (g, width, height);
+            paint (g, width, height);
             return;
         }
 
-        const auto key = keyOf (style, width, height, sliderPos, enabled);
         auto picture = juce::ImageCache::getFromHashCode (key);
 
         if (! picture.isValid())
         {
             picture = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
             juce::Graphics pictureGraphics (picture);
-            drawKnob (pictureGraphics, width, height);
+            paint (pictureGraphics, width, height);
             juce::ImageCache::addImageToCache (picture, key);
         }
 
         g.drawImageAt (picture, x, y);
     }
 
+    // One key from the things a picture depends on.
+    static juce::int64 key (std::initializer_list<juce::int64> parts) noexcept;
+
 private:
-    static bool cacheable (juce::Graphics&, int width, int height, float startAngle, float endAngle);
-    static juce::int64 keyOf (Style, int width, int height, float sliderPos, bool enabled);
+    static bool cacheable (juce::Graphics&, int width, int height);
+};
+
+// The knobs of the program's styles, drawn through the cached pictures. A knob with other than a
+// slider's default angles is painted directly, since the key leaves the angles out.
+struct KnobPictures
+{
+    enum Style
+    {
+        plain = 1,
+        bipolar = 2
+    };
+
+    template <typename Paint>
+    static void draw (juce::Graphics& g, Style style, int x, int y, int width, int height, float sliderPos,
+                      float startAngle, float endAngle, bool enabled, Paint&& paint)
+    {
+        if (hasDefaultAngles (startAngle, endAngle))
+        {
+            CachedPictures::draw (g, key (style, width, height, sliderPos, enabled), x, y, width, height, paint);
+            return;
+        }
+
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (x, y);
+        paint (g, width, height);
+    }
+
+    static bool hasDefaultAngles (float startAngle, float endAngle);
+    static juce::int64 key (Style, int width, int height, float sliderPos, bool enabled);
 };
 
 // The geometry that every rotary knob style of the program shares: a track arc inside the
