@@ -37,8 +37,6 @@ namespace
         return spec;
     }
 
-    // The field's number for a stage value: 0 to 99.
-    const juce::String& fieldText (int value) { return numberText ((value * 99) / stageMaximum); }
 }
 
 TEg::TEg (int i, MyPluginAudioProcessor& p)
@@ -68,7 +66,7 @@ TEg::TEg (int i, MyPluginAudioProcessor& p)
         f.setFont (panelLnf->textFont);
 
         const auto& parameter = *stageParameters[s];
-        f.setText (fieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), juce::dontSendNotification);
+        f.setText (XyPadADSR::valueFieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), juce::dontSendNotification);
         f.setTitle (spec().section + " " + stageNames[s]);
         f.setWantsKeyboardFocus (false);
         f.setMouseClickGrabsKeyboardFocus (false);
@@ -137,7 +135,7 @@ void TEg::mouseDrag (const juce::MouseEvent& e)
     const auto dy = juce::roundToInt (e.position.y - e.mouseDownPosition.y);
     const auto value = juce::jlimit (0, stageMaximum, dragStartValues[s] - stepsPerPixel * dy);
 
-    fields[s].setText (fieldText (value), juce::dontSendNotification);
+    fields[s].setText (XyPadADSR::valueFieldText (value), juce::dontSendNotification);
 
     stageParameters[s]->setValueNotifyingHost (static_cast<float> (value) / static_cast<float> (stageMaximum));
 }

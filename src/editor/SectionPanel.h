@@ -37,8 +37,6 @@ enum class Readout
 // allocates nothing.
 const juce::String& readoutText (Readout, double position);
 
-// The text of a whole number from -50 to 99, made once; numbers beyond are shown as the nearest end.
-const juce::String& numberText (int number);
 
 // One control of a section panel: which controller row it edits, where it sits and how it shows.
 struct ControlSpec

@@ -1,5 +1,7 @@
 #include "editor/XyPadADSR.h"
 
+#include "editor/NumberText.h"
+
 #include "core/ControllerRows.h"
 #include "core/Params.h"
 
@@ -39,13 +41,6 @@ namespace
         return axes[static_cast<size_t> (role)];
     }
 
-    // The value field's own formula. The parameters hold whole steps, on which it also equals the
-    // truncated floating-point quotient, so every stage shows the same number after a drag step,
-    // after a refresh and in the field's own set-up.
-    juce::String fieldText (double plain)
-    {
-        return juce::String ((static_cast<int> (plain) * fieldScale) / fullScaleSteps);
-    }
 
     void setX (juce::Component& component, int x) { component.setTopLeftPosition (x, component.getY()); }
     void setY (juce::Component& component, int y) { component.setTopLeftPosition (component.getX(), y); }
@@ -392,9 +387,17 @@ void XyPadADSR::setPlainValue (Axis axis, double plain)
         parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, static_cast<float> (plain / fullScale)));
 }
 
-juce::String XyPadADSR::stageText (Axis axis) const
+// The parameters hold whole steps, on which this also equals the truncated floating-point
+// quotient, so every stage shows the same number after a drag step, after a refresh and in the
+// field's own set-up.
+const juce::String& XyPadADSR::valueFieldText (double plainValue)
 {
-    return fieldText (plainValue (axis));
+    return numberText ((static_cast<int> (plainValue) * fieldScale) / fullScaleSteps);
+}
+
+const juce::String& XyPadADSR::stageText (Axis axis) const
+{
+    return valueFieldText (plainValue (axis));
 }
 
 void XyPadADSR::showStageValue (Axis axis)
@@ -404,10 +407,7 @@ void XyPadADSR::showStageValue (Axis axis)
     if (fields.empty())
         return;
 
-    const auto text = stageText (axis);
-
-    if (fields.front()->getText() != text)
-        fields.front()->setText (text, juce::dontSendNotification);
+    fields.front()->setText (stageText (axis), juce::dontSendNotification);
 }
 
 void XyPadADSR::beginGesture (Axis axis)

@@ -92,6 +92,9 @@ public:
     // that depend on it, and rewrites its value field. Sets no parameter and opens no gesture.
     void refreshStage (Axis axis);
 
+    // What a stage's value field shows for a plain value (0 to 1023): 0 to 99.
+    static const juce::String& valueFieldText (double plainValue);
+
 private:
     static constexpr int thumbSize = 15;
 
@@ -124,7 +127,7 @@ private:
 
     double plainValue (Axis axis) const;
     void setPlainValue (Axis axis, double plain);
-    juce::String stageText (Axis axis) const;
+    const juce::String& stageText (Axis axis) const;
     void showStageValue (Axis axis);
     void beginGesture (Axis axis);
     void endGesture (Axis axis);
