@@ -2,6 +2,8 @@
 
 #include <BinaryData.h>
 
+#include <map>
+
 namespace
 {
 struct IconEntry
@@ -29,14 +31,46 @@ IconEntry entryFor (IconId id)
 }
 } // namespace
 
+namespace
+{
+// Parsing the SVG documents was a tenth of the cost of opening the window, so each is parsed once
+// (on the message thread, where icons are made) and copied from then on. The parsed drawables are
+// components, so they go when JUCE shuts down, not with the program's statics.
+class ParsedIcons final : private juce::DeletedAtShutdown
+{
+public:
+    ~ParsedIcons() override { clearSingletonInstance(); }
+
+    std::unique_ptr<juce::Drawable> copyOf (IconId id)
+    {
+        auto& master = parsed[id];
+
+        if (master == nullptr)
+        {
+            const auto entry = entryFor (id);
+
+            if (entry.data == nullptr)
+                return {};
+
+            master = juce::Drawable::createFromImageData (entry.data, static_cast<size_t> (entry.size));
+        }
+
+        return master != nullptr ? master->createCopy() : nullptr;
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ParsedIcons)
+
+private:
+    std::map<IconId, std::unique_ptr<juce::Drawable>> parsed;
+};
+
+JUCE_IMPLEMENT_SINGLETON (ParsedIcons)
+} // namespace
+
 std::unique_ptr<juce::Drawable> createIcon (IconId id)
 {
-    const auto entry = entryFor (id);
-
-    if (entry.data == nullptr)
-        return {};
-
-    return juce::Drawable::createFromImageData (entry.data, static_cast<size_t> (entry.size));
+    JUCE_ASSERT_MESSAGE_THREAD
+    return ParsedIcons::getInstance()->copyOf (id);
 }
 
 juce::String iconActionTitle (IconId id)

@@ -347,17 +347,25 @@ int CustomLNF::getTabButtonBestWidth (juce::TabBarButton&, int)
 void CustomLNF::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool, bool)
 {
     const auto inFront = button.getToggleState();
+    const auto background = inFront ? button.getTabBackgroundColour() : offColour;
+    const auto textColour = inFront ? tabFrontTextColour : tabTextColour;
+    const auto focused = button.hasKeyboardFocus (false);
+    const auto key = CachedPictures::key ({ 0x54414253, button.getButtonText().hashCode64(), static_cast<juce::int64> (background.getARGB()),
+                                            static_cast<juce::int64> (textColour.getARGB()), focused ? 1 : 0,
+                                            juce::roundToInt (tabFont.getHeight() * 1000.0f) });
 
-    g.setColour (inFront ? button.getTabBackgroundColour() : offColour);
-    g.fillRect (0, 0, tabDepth, tabLength);
+    CachedPictures::draw (g, key, 0, 0, tabDepth, tabLength, [&] (juce::Graphics& picture, int, int)
+    {
+        picture.setColour (background);
+        picture.fillRect (0, 0, tabDepth, tabLength);
 
-    juce::TextLayout layout;
-    createTabTextLayout (button, static_cast<float> (tabLength), static_cast<float> (tabDepth),
-                         inFront ? tabFrontTextColour : tabTextColour, layout);
+        juce::TextLayout layout;
+        createTabTextLayout (button, static_cast<float> (tabLength), static_cast<float> (tabDepth), textColour, layout);
 
-    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
-                        .translated (0.0f, static_cast<float> (tabLength)));
-    layout.draw (g, { static_cast<float> (tabLength), static_cast<float> (tabDepth) });
+        picture.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
+                                  .translated (0.0f, static_cast<float> (tabLength)));
+        layout.draw (picture, { static_cast<float> (tabLength), static_cast<float> (tabDepth) });
+    });
 }
 
 void CustomLNF::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)
