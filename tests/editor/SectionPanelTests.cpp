@@ -1,7 +1,9 @@
+#include "GoldenPictures.h"
 #include "HostRecorder.h"
 #include "LinkTestSupport.h"
 #include "MouseEvents.h"
 #include "ScriptedFileDialogs.h"
+#include "WidgetGallery.h"
 
 #include "core/ControllerRows.h"
 #include "editor/PluginEditor.h"
@@ -671,4 +673,14 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
     clickSwitch (*cycle);
     EXPECT_TRUE (cycle->getAccessibilityHandler()->getCurrentState().isChecked());
     EXPECT_EQ (window.editor->egPanels[0].field (XyPadADSR::release).getTitle(), "Env 1 Release");
+}
+
+TEST (WindowPicture, TheWholeWindowMatchesItsReferencePicture)
+{
+    LinkedPlugin plugin;
+    const auto editor = PluginFactory::createEditor (*plugin.processor, std::make_shared<ScriptedFileDialogs>());
+
+    const auto render = WidgetGallery::renderComponent (*editor);
+    const auto failure = GoldenPictures::check (render, juce::File (XERIL_TEST_DATA_DIR).getChildFile ("window.png"));
+    EXPECT_TRUE (failure.isEmpty()) << failure;
 }
