@@ -55,10 +55,10 @@ ControlSpec ControlSpec::list (int row, int x, int y, ListSize size) { return { 
 class SectionPanel::Control : public MirroredControl
 {
 public:
-    Control (const ControlSpec& s, MyPluginAudioProcessor& processor, const juce::String& section)
+    Control (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
         : spec (s),
           record (Controllers[s.row]),
-          parameter (*processor.parameterTree.getParameter (record.ID)),
+          parameter (*owner.parameterTree.getParameter (record.ID)),
           accessibleTitle (section + " " + record.label)
     {
     }
@@ -74,8 +74,8 @@ public:
 class SectionPanel::Knob final : public Control
 {
 public:
-    Knob (const ControlSpec& s, MyPluginAudioProcessor& processor, const juce::String& section)
-        : Control (s, processor, section)
+    Knob (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+        : Control (s, owner, section)
     {
         const auto& range = record.range;
         rangeStart = range.start;
@@ -127,8 +127,8 @@ private:
 class SectionPanel::Switch final : public Control
 {
 public:
-    Switch (const ControlSpec& s, MyPluginAudioProcessor& processor, const juce::String& section)
-        : Control (s, processor, section)
+    Switch (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+        : Control (s, owner, section)
     {
         // The switch shows no text of its own: the panel draws the caption above it.
         button.setName (record.label);
@@ -149,8 +149,8 @@ public:
 class SectionPanel::List final : public Control
 {
 public:
-    List (const ControlSpec& s, MyPluginAudioProcessor& processor, const juce::String& section)
-        : Control (s, processor, section)
+    List (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+        : Control (s, owner, section)
     {
         list.populateListBox (record.choices);
         list.setName (record.label);
