@@ -39,6 +39,24 @@ namespace
 
 }
 
+std::unique_ptr<juce::AccessibilityHandler> TEg::StageField::createAccessibilityHandler()
+{
+    class ShownNumber final : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ShownNumber (const juce::Label& f) : field (f) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return field.getText(); }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        const juce::Label& field;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider, juce::AccessibilityActions{},
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<ShownNumber> (*this) });
+}
+
 TEg::TEg (int i, MyPluginAudioProcessor& p)
     : SectionPanel (p, envelope (i)),
       index (i),

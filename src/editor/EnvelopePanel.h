@@ -32,6 +32,13 @@ public:
     XyPadADSR& envelopePad() { return *pad; }
 
 private:
+    // A label that a screen reader meets as what it is: a value dragged up and down, named by its
+    // title (a plain label would be named by its text, the number).
+    class StageField final : public juce::Label
+    {
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    };
+
     class StageMirror final : public MirroredControl
     {
     public:
@@ -48,7 +55,7 @@ private:
     const int index;
     std::array<juce::RangedAudioParameter*, numStages> stageParameters {};
     std::unique_ptr<XyPadADSR> pad;
-    std::array<juce::Label, numStages> fields;
+    std::array<StageField, numStages> fields;
     std::array<int, numStages> dragStartValues {};
     std::array<std::unique_ptr<StageMirror>, numStages> stageMirrors;
 

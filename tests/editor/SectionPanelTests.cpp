@@ -672,7 +672,23 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
     EXPECT_EQ (cycle->getTitle(), "Env 2 Cycle");
     clickSwitch (*cycle);
     EXPECT_TRUE (cycle->getAccessibilityHandler()->getCurrentState().isChecked());
-    EXPECT_EQ (window.editor->egPanels[0].field (XyPadADSR::release).getTitle(), "Env 1 Release");
+    auto& release = window.editor->egPanels[0].field (XyPadADSR::release);
+    EXPECT_EQ (release.getTitle(), "Env 1 Release");
+
+    // Values follow changes from elsewhere: an envelope field and a knob after automation.
+    window.plugin.setPlain ("EG1_RELEASE", 1023.0f);
+    window.plugin.setPlain ("FLT_AMOUNT", 0.0f);
+    window.deliver();
+
+    auto* field = release.getAccessibilityHandler();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getTitle(), "Env 1 Release");
+    ASSERT_NE (field->getValueInterface(), nullptr);
+    EXPECT_EQ (field->getValueInterface()->getCurrentValueAsString(), "99");
+
+    auto* amount = window.editor->vcfPanel.knob (Rows::Vcf::amount)->getAccessibilityHandler();
+    ASSERT_NE (amount, nullptr);
+    EXPECT_EQ (amount->getValueInterface()->getCurrentValueAsString(), "-50");
 }
 
 TEST (WindowPicture, TheWholeWindowMatchesItsReferencePicture)
