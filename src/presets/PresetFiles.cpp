@@ -51,7 +51,11 @@ namespace PresetFiles
     {
         juce::MemoryOutputStream text;
         xml.writeTo (text, juce::XmlElement::TextFormat());
+        return writeAtomically (text.getData(), text.getDataSize(), targetPath);
+    }
 
+    bool writeAtomically (const void* data, size_t size, const std::string& targetPath)
+    {
         // The temporary name does not grow with the target's, so that any name that fits the
         // file system can be saved.
         const auto folder = targetPath.substr (0, targetPath.find_last_of ('/') + 1);
@@ -62,8 +66,7 @@ namespace PresetFiles
         if (descriptor < 0)
             return false;
 
-        const auto written = writeAll (descriptor, static_cast<const char*> (text.getData()), text.getDataSize())
-                          && ::fsync (descriptor) == 0;
+        const auto written = writeAll (descriptor, static_cast<const char*> (data), size) && ::fsync (descriptor) == 0;
 
         // Some file systems report a failed write only when the file is closed.
         const auto closed = ::close (descriptor) == 0;

@@ -17,6 +17,9 @@ namespace PresetFiles
     // be UTF-8.
     bool writeAtomically (const juce::XmlElement& xml, const std::string& targetPath);
 
+    // The same for any bytes: a file is either replaced whole or left as it was.
+    bool writeAtomically (const void* data, size_t size, const std::string& targetPath);
+
     // The longest file name, in bytes, that the file system holding the folder accepts.
     size_t maxFileNameBytes (const juce::File& folder);
 
