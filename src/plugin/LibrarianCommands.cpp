@@ -305,10 +305,13 @@ namespace LibrarianCommands
             if (name.isEmpty())
                 fail ("import needs --save NAME");
 
+            const auto instance = makeInstance (environment);
+
+            if (const auto why = instance->presetManager->whyNameIsRefused (name); why.isNotEmpty())
+                fail ("preset \"" + name + "\": " + why);
+
             const auto& path = arguments.words[0];
             const auto reading = readSoundOrFail (readFileOrFail (path), path);
-
-            const auto instance = makeInstance (environment);
             applyToInstance (*instance, reading, name);
             savePresetOrFail (*instance, name);
 

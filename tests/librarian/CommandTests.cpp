@@ -1,0 +1,258 @@
+#include "TestSimulator.h"
+#include "VirtualMidiDevices.h"
+
+#include "core/Params.h"
+#include "librarian/SoundSysex.h"
+#include "link/LinkClock.h"
+#include "link/SysexMap.h"
+#include "plugin/LibrarianCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+    // The tool run in this process against the simulated instrument, with a preset folder and a
+    // working folder of its own.
+    struct Librarian
+    {
+        std::shared_ptr<LinkClock> clock = std::make_shared<SystemLinkClock>();
+        std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
+        juce::TemporaryFile scratch;
+        juce::File presets = scratch.getFile().getChildFile ("presets");
+        juce::File work = scratch.getFile().getChildFile ("work");
+        std::ostringstream out, err;
+
+        Librarian()
+        {
+            presets.createDirectory();
+            work.createDirectory();
+            work.setAsCurrentWorkingDirectory();
+        }
+
+        int run (const juce::String& commandLine, std::shared_ptr<MidiDeviceLayer> devices = nullptr, int timeoutMs = 3000)
+        {
+            out.str ({});
+            err.str ({});
+            LibrarianCommands::Environment environment { devices != nullptr ? devices : simulator, presets, timeoutMs, out, err };
+            juce::StringArray words;
+            for (const auto& token : juce::StringArray::fromTokens (commandLine, " ", "\""))
+                words.add (token.unquoted());
+
+            return LibrarianCommands::run (words, environment);
+        }
+
+        juce::String error() const { return juce::String (err.str()).trim(); }
+        juce::File preset (const juce::String& name) const { return presets.getChildFile (name + ".preset"); }
+
+        juce::MemoryBlock bytesOf (const juce::String& fileName) const
+        {
+            juce::MemoryBlock block;
+            work.getChildFile (fileName).loadFileAsData (block);
+            return block;
+        }
+
+        // Every parameter of a preset file, by ID, as plain values.
+        std::map<juce::String, float> valuesOf (const juce::String& name) const
+        {
+            std::map<juce::String, float> values;
+            const auto xml = juce::parseXML (preset (name));
+
+            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                values[param->getStringAttribute ("id")] = static_cast<float> (param->getDoubleAttribute ("value"));
+
+            return values;
+        }
+    };
+
+    const juce::String simulatorPort = "\"XERIL Simulator\"";
+
+    // The simulator's panel set to random values; returns them by parameter ID, as wire values.
+    std::map<juce::String, int> turnEveryControl (TestSimulator& simulator, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::map<juce::String, int> wire;
+
+        for (int i = 0; i < SysexMap::numEntries; ++i)
+        {
+            const auto& entry = SysexMap::entries()[static_cast<size_t> (i)];
+            const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+            const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
+            const auto value = SysexMap::toWire (entry.kind, static_cast<float> (random() % static_cast<unsigned> (top + 1)), record.choices.size() - 1);
+            simulator.turnControl (entry.parameterID, value);
+            wire[entry.parameterID] = value;
+        }
+
+        return wire;
+    }
+
+    std::map<juce::String, int> wireValuesOf (const juce::MemoryBlock& sound)
+    {
+        std::map<juce::String, int> wire;
+        const auto reading = SoundSysex::read (sound.getData(), sound.getSize());
+
+        for (const auto& entry : SysexMap::entries())
+        {
+            const auto found = reading.plainValues.find (entry.parameterID);
+
+            if (found != reading.plainValues.end())
+                wire[entry.parameterID] = SysexMap::toWire (entry.kind, found->second,
+                                                            Controllers[Controllers.rowOf (entry.parameterID)].choices.size() - 1);
+        }
+
+        return wire;
+    }
+}
+
+TEST (LibrarianCommands, ASoundExportedAndImportedGivesBackEveryValueByteForByte)
+{
+    Librarian tool;
+    ASSERT_EQ (tool.run ("receive --in " + simulatorPort + " --out " + simulatorPort + " --save Panel"), 0) << tool.error();
+
+    ASSERT_EQ (tool.run ("export Panel -o panel.syx"), 0) << tool.error();
+    EXPECT_EQ (tool.bytesOf ("panel.syx").getSize(), static_cast<size_t> (SoundSysex::framesPerSound * 8));
+
+    ASSERT_EQ (tool.run ("import panel.syx --save Again"), 0) << tool.error();
+    EXPECT_TRUE (juce::String (tool.out.str()).contains ("set 93 parameters, skipped 0"));
+    ASSERT_EQ (tool.run ("export Again -o again.syx"), 0) << tool.error();
+
+    EXPECT_EQ (tool.bytesOf ("again.syx"), tool.bytesOf ("panel.syx"));
+    EXPECT_EQ (tool.valuesOf ("Again"), tool.valuesOf ("Panel"));
+}
+
+TEST (LibrarianCommands, ReceiveKeepsTheInstrumentsValuesAndSendLeavesTheFilesThere)
+{
+    Librarian tool;
+    const auto panel = turnEveryControl (*tool.simulator, 11);
+
+    ASSERT_EQ (tool.run ("receive --in " + simulatorPort + " --out " + simulatorPort + " -o dump.syx"), 0) << tool.error();
+    EXPECT_EQ (wireValuesOf (tool.bytesOf ("dump.syx")), panel);
+
+    // The instrument forgets; sending the file puts every value back.
+    turnEveryControl (*tool.simulator, 12);
+    ASSERT_EQ (tool.run ("send dump.syx --out " + simulatorPort + " --in " + simulatorPort), 0) << tool.error();
+    EXPECT_TRUE (juce::String (tool.out.str()).contains ("linked: HW:"));
+    tool.simulator->waitUntilDelivered();
+
+    for (const auto& [id, wire] : panel)
+        EXPECT_EQ (tool.simulator->valueOf (id), wire) << id;
+}
+
+TEST (LibrarianCommands, EveryFailureSaysWhatWentWrongAndWritesNothing)
+{
+    Librarian tool;
+    tool.work.getChildFile ("notes.syx").replaceWithData ("\x90\x40\x7F", 3);
+    ASSERT_EQ (tool.run ("receive --in " + simulatorPort + " --out " + simulatorPort + " --save Good"), 0) << tool.error();
+    ASSERT_EQ (tool.run ("export Good -o dump.syx"), 0) << tool.error();
+    const auto presetsBefore = tool.presets.findChildFiles (juce::File::findFiles, false).size();
+
+    // An instrument that is plugged in nowhere: an output that goes nowhere, an input that stays silent.
+    const auto silent = std::make_shared<VirtualMidiDevices>();
+    silent->addInput ("Silent", "silent-in");
+    silent->addOutput ("Silent", "silent-out");
+
+    const struct
+    {
+        const char* commandLine;
+        const char* errorContains;
+        bool silentInstrument;
+    } cases[] = {
+        { "frobnicate", "unknown command", false },
+        { "export Good", "-o FILE.syx", false },
+        { "export Nothing -o x.syx", "no preset named \"Nothing\"", false },
+        { "export ../Good -o x.syx", "preset \"../Good\"", false },
+        { "import notes.syx --save Notes", "no frame of a XERIL sound", false },
+        { "import missing.syx --save Missing", "cannot read missing.syx", false },
+        { "import dump.syx --save ../../escaped", "preset \"../../escaped\"", false },
+        { "send Good --out Nowhere", "no MIDI output named \"Nowhere\"", false },
+        { "send Good --out Silent --in Silent", "did not answer the link check", true },
+        { "receive --in Silent --out Silent -o x.syx", "missing: ", true },
+        { "receive --in Silent --out Silent", "either --save NAME or -o FILE.syx", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto status = tool.run (c.commandLine, c.silentInstrument ? silent : nullptr, 100);
+        EXPECT_NE (status, 0) << c.commandLine;
+        EXPECT_TRUE (tool.error().contains (c.errorContains)) << c.commandLine << ": " << tool.error();
+        EXPECT_EQ (tool.error().indexOf ("\n"), -1) << c.commandLine << ": one line";
+    }
+
+    EXPECT_FALSE (tool.work.getChildFile ("x.syx").exists());
+    EXPECT_EQ (tool.presets.findChildFiles (juce::File::findFiles, false).size(), presetsBefore);
+    EXPECT_FALSE (tool.scratch.getFile().getChildFile ("escaped.preset").exists());
+    EXPECT_FALSE (tool.presets.getParentDirectory().getParentDirectory().getChildFile ("escaped.preset").exists());
+}
+
+TEST (LibrarianCommands, APartialDumpIsKeptOnlyWhenAskedFor)
+{
+    Librarian tool;
+    const auto silent = std::make_shared<VirtualMidiDevices>();
+    silent->addInput ("Half", "half-in");
+    silent->addOutput ("Half", "half-out");
+
+    // Half a sound arrives, the rest never does.
+    const auto sound = SoundSysex::fromState (juce::ValueTree ("Parameters"));
+    const auto* bytes = static_cast<const std::uint8_t*> (sound.getData());
+
+    const auto deliverHalf = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+            silent->deliver ("half-in", juce::MidiMessage (bytes + i * 8, 8));
+    };
+
+    std::thread instrument ([&] { juce::Thread::sleep (20); deliverHalf(); });
+    EXPECT_NE (tool.run ("receive --in Half --out Half -o half.syx", silent, 1000), 0);
+    instrument.join();
+    EXPECT_TRUE (tool.error().contains ("sent 40 of 93")) << tool.error();
+    EXPECT_FALSE (tool.work.getChildFile ("half.syx").exists());
+
+    std::thread again ([&] { juce::Thread::sleep (20); deliverHalf(); });
+    EXPECT_EQ (tool.run ("receive --in Half --out Half -o half.syx --partial", silent, 1000), 0) << tool.error();
+    again.join();
+    EXPECT_TRUE (tool.work.getChildFile ("half.syx").existsAsFile());
+}
+
+#ifdef XERIL_TOOL
+TEST (LibrarianProgram, TheBuiltToolHelpsListsAndConverts)
+{
+    juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    folder.createDirectory();
+
+    const auto run = [&] (const juce::StringArray& arguments, int& status)
+    {
+        juce::ChildProcess process;
+        juce::StringArray command { "env", "HOME=" + folder.getFullPathName(), XERIL_TOOL };
+        command.addArray (arguments);
+        EXPECT_TRUE (process.start (command, juce::ChildProcess::wantStdOut));
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (30000);
+        status = static_cast<int> (process.getExitCode());
+        return output;
+    };
+
+    auto status = -1;
+    EXPECT_TRUE (run ({ "--help" }, status).contains ("xeril COMMAND"));
+    EXPECT_EQ (status, 0);
+    EXPECT_TRUE (run ({ "ports" }, status).contains ("XERIL Simulator"));
+    EXPECT_EQ (status, 0);
+    EXPECT_TRUE (run ({ "presets" }, status).contains ("DefaultPreset"));
+    EXPECT_EQ (status, 0);
+
+    const auto syx = folder.getChildFile ("default sound.syx").getFullPathName();
+    run ({ "export", "DefaultPreset", "-o", syx }, status);
+    EXPECT_EQ (status, 0);
+    EXPECT_EQ (juce::File (syx).getSize(), SoundSysex::framesPerSound * 8);
+    EXPECT_TRUE (run ({ "import", syx, "--save", "Copy" }, status).contains ("saved as \"Copy\""));
+    EXPECT_EQ (status, 0);
+    EXPECT_TRUE (run ({ "presets" }, status).contains ("Copy"));
+
+    run ({ "export", "NoSuchPreset", "-o", "x.syx" }, status);
+    EXPECT_EQ (status, 1);
+}
+#endif
