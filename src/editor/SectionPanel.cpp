@@ -3,7 +3,6 @@
 #include "core/Params.h"
 #include "editor/NumberText.h"
 
-#include <array>
 #include <cmath>
 
 namespace
