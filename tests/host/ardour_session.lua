@@ -29,9 +29,10 @@ local TOLERANCE = 0.4 / CUTOFF.steps
 -- out of the plug-in. Notes and poly pressure travel as VST3 events, on three channels. Controllers
 -- and pitch bend reach a VST3 plug-in as values of the parameters its MIDI mapping names, one value
 -- per controller and processing cycle, so each value has a step of its own: mod wheel and sustain,
--- and the bend's ends and centre, which come out exact. A note-on with velocity 0 is left out, as the
--- VST3 event model turns it into a note-off; so are program changes, which VST3 does not deliver
--- as MIDI, and channel pressure, which Ardour 7.3 does not deliver to a VST3 plug-in at all.
+-- and the bend's ends and centre, which come out exact. Left out: a note-on with velocity 0, which
+-- the VST3 event model turns into a note-off; program changes, which Ardour does not deliver to a
+-- VST3 plug-in as MIDI; and channel pressure, which reaches the plug-in but which Ardour 7.3 drops
+-- from the MIDI a VST3 plug-in hands back (so it never leaves the track, whatever the plug-in).
 local MIDI_STEPS = {
 	{ { 0x90, 60, 100 }, { 0x99, 36, 127 }, { 0x9F, 72, 1 }, { 0xA0, 60, 33 }, { 0xAF, 72, 90 } },
 	{ { 0xB0, 1, 0 } }, { { 0xB0, 1, 64 } }, { { 0xB0, 1, 127 } }, { { 0xBF, 1, 90 } },
