@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -331,6 +332,8 @@ TEST_F (HostedPlugin, ControllersPitchBendAndPressureOnEveryChannelReachTheInstr
     const int bends[] = { 0, 8192, 16383, 1, 8191, 8193, 16382 };
     const auto isExactBend = [] (int bend) { return bend == 0 || bend == 8192 || bend == 16383; };
 
+    size_t forwarded = 0;
+
     // Over the rounds every controller of every channel takes every value, one value per
     // controller and block, as the host's mapping delivers them. JUCE's wrapper hands at most 2048
     // events a block back to the host, so the channels take two blocks.
@@ -365,12 +368,14 @@ TEST_F (HostedPlugin, ControllersPitchBendAndPressureOnEveryChannelReachTheInstr
                 EXPECT_NEAR (back.at (control), value, tolerance) << where << ", status " << control.first << ", number " << control.second;
             }
 
-            // What the plug-in received goes to the instrument whole and in the same order.
+            // What the plug-in received goes to the instrument whole, in the same order, and only
+            // once; the simulator keeps the latest messages.
             const auto received = eventsOf (midi);
             instrumentSide.processor->processBlock (audio, midi);
             instrumentSide.drainOutput();
+            forwarded += received.size();
             const auto arrived = instrumentSide.simulator->otherMessagesReceived();
-            ASSERT_GE (arrived.size(), received.size()) << where;
+            ASSERT_EQ (arrived.size(), std::min (forwarded, TestSimulator::recordLimit)) << where;
 
             for (size_t i = 0; i < received.size(); ++i)
                 ASSERT_EQ (bytesOf (arrived[arrived.size() - received.size() + i]), received[i].second) << where << ", message " << i;
