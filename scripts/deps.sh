@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libexpat1-dev
     xvfb xauth imagemagick
+    # What the prebuilt validators (pluginval, the VST3 SDK's validator) load at run time.
+    libasound2 libfreetype6 libpng16-16 libjpeg62-turbo libflac12 libvorbisenc2 libvorbisfile3 libogg0 zlib1g
 )
 if [ "${XERIL_WITH_ARDOUR:-0}" = 1 ]; then
     packages+=(ardour)

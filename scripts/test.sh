@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole suite: the Release tests (unit, hosting, Ardour), then
-# the fuzz targets under ASan/UBSan and the stress tests under TSan, each in its own clang tree.
+# Builds everything and runs the whole suite: the Release tests (unit, hosting, Ardour), the
+# plug-in industry's validators on the Release bundle, then the fuzz targets under ASan/UBSan and
+# the stress tests under TSan, each in its own clang tree.
+#
+# The validators (pluginval and the VST3 SDK's validator) are looked for in XERIL_VALIDATORS, or
+# else in shared/validators beside the repository; where they are not, the suite says so and
+# goes on without them.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -31,6 +36,44 @@ run_suite() {
     [ "$rc" -eq 0 ] || status=1
 }
 
+# Runs one validator as one test of the suite: it passes when it exits with 0 and its log has the
+# closing line it prints after a run without failures. Its log is shown in full only when it
+# fails.
+run_validator() {
+    local name="$1" closing="$2"; shift 2
+    echo "=== $name"
+    local start=$SECONDS
+    timeout -k 10 900 "$@" >"$log/$name.txt" 2>&1
+    local rc=$?
+    if [ "$rc" -eq 0 ] && grep -qE "$closing" "$log/$name.txt"; then
+        grep -E "^(Random seed|Strictness|Starting tests in|Result|SUCCESS)" "$log/$name.txt"
+        passed=$((passed + 1))
+    else
+        cat "$log/$name.txt"
+        echo "$name FAILED (exit code $rc)"
+        failed=$((failed + 1))
+        status=1
+    fi
+    echo "$name took $((SECONDS - start)) s"
+}
+
+run_validators() {
+    local validators="${XERIL_VALIDATORS:-$root/../shared/validators}"
+    if [ ! -x "$validators/pluginval" ] || [ ! -x "$validators/vst3-validator" ]; then
+        echo "=== validators: none at $validators (set XERIL_VALIDATORS to their folder); not run"
+        return
+    fi
+    local bundle="$root/build/XerilControl_artefacts/Release/VST3/XERIL Control.vst3"
+    # Each run gets a fresh HOME and nothing else of this shell's environment, as on a user's
+    # machine, and never reads or writes the real user's folders.
+    mkdir -p "$log/pluginval-home" "$log/vst3-validator-home"
+    run_validator pluginval "^SUCCESS$" \
+        env -i PATH="$PATH" HOME="$log/pluginval-home" xvfb-run -a "$validators/pluginval" \
+            --strictness-level 10 --validate-in-process --validate "$bundle"
+    run_validator vst3-validator "Result: [0-9]+ tests passed, 0 tests failed" \
+        env -i PATH="$PATH" HOME="$log/vst3-validator-home" "$validators/vst3-validator" -e "$bundle"
+}
+
 build_or_fail() {
     if ! "$root/scripts/build.sh" "$@"; then
         echo "Build failed: $*"
@@ -42,6 +85,7 @@ build_or_fail() {
 
 if build_or_fail build; then
     run_suite release build
+    run_validators
 fi
 
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

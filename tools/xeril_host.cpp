@@ -55,16 +55,29 @@ namespace
                   << (instance->producesMidi() ? "yes" : "no") << "\n"
                   << "Bundle:         " << bundle.getFullPathName() << "\n\n";
 
+        // A host lists the automatable parameters. The others carry the MIDI controllers, pitch
+        // bend and channel pressure that VST3 delivers as parameter values, and hosts keep them
+        // out of their lists.
         const auto& parameters = instance->getParameters();
-        const auto* bypass = instance->getBypassParameter();
-        std::cout << "Parameters (" << (parameters.size() - (bypass != nullptr ? 1 : 0)) << " of the plug-in"
-                  << (bypass != nullptr ? ", then the host's bypass" : "") << "):\n";
+        auto* bypass = instance->getBypassParameter();
+        juce::Array<juce::AudioProcessorParameter*> automatable;
 
         for (auto* parameter : parameters)
+            if (parameter->isAutomatable())
+                automatable.add (parameter);
+
+        const auto listsBypass = automatable.contains (bypass);
+        std::cout << "Parameters (" << (automatable.size() - (listsBypass ? 1 : 0)) << " of the plug-in"
+                  << (listsBypass ? ", then the host's bypass" : "") << "):\n";
+
+        for (auto* parameter : automatable)
             std::cout << juce::String (parameter->getParameterIndex()).paddedLeft (' ', 4) << "  "
                       << parameter->getName (64).paddedRight (' ', 20) << "  "
                       << parameter->getCurrentValueAsText().paddedRight (' ', 12) << "  ("
                       << juce::String (parameter->getValue(), 6) << ")\n";
+
+        std::cout << "\nNot automatable: " << (parameters.size() - automatable.size())
+                  << " parameters (the MIDI mapping: controllers, pitch bend, channel pressure)\n";
 
         std::cout << "\nDefault preset: "
                   << PresetManager::defaultDirectory().getChildFile (PresetManager::defaultPresetName + "." + PresetManager::extension)

@@ -1,3 +1,4 @@
+#include "LinkTestSupport.h"
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
 
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace
@@ -180,6 +183,34 @@ namespace
             events.push_back ({ m.samplePosition, std::vector<juce::uint8> (m.data, m.data + m.numBytes) });
         return events;
     }
+
+    // What is automatable, as a host's automation list shows it.
+    juce::Array<juce::AudioProcessorParameter*> automatableParameters (const juce::AudioProcessor& processor)
+    {
+        juce::Array<juce::AudioProcessorParameter*> result;
+        for (auto* parameter : processor.getParameters())
+            if (parameter->isAutomatable())
+                result.add (parameter);
+        return result;
+    }
+
+    // The value of each controller, pitch bend and channel pressure in a block, by status byte and
+    // controller number (-1 for the others).
+    std::map<std::pair<int, int>, int> valuesByControl (const juce::MidiBuffer& midi)
+    {
+        std::map<std::pair<int, int>, int> values;
+
+        for (const auto m : midi)
+        {
+            const auto message = m.getMessage();
+            const auto value = message.isController()  ? message.getControllerValue()
+                             : message.isPitchWheel()  ? message.getPitchWheelValue()
+                                                        : message.getChannelPressureValue();
+            values[{ m.data[0], message.isController() ? message.getControllerNumber() : -1 }] = value;
+        }
+
+        return values;
+    }
 }
 
 TEST_F (HostedPlugin, IdentityAsTheHostSeesIt)
@@ -205,12 +236,13 @@ TEST_F (HostedPlugin, IdentityAsTheHostSeesIt)
     EXPECT_EQ (instance->getBusCount (false), 1);
 }
 
-TEST_F (HostedPlugin, ParametersInHostOrderPlusTheWrapperBypass)
+TEST_F (HostedPlugin, AutomatableParametersInHostOrderPlusTheWrapperBypass)
 {
     const auto instance = create();
     ASSERT_NE (instance, nullptr);
-    const auto& parameters = instance->getParameters();
 
+    // The parameters that carry MIDI controllers are not automatable, so hosts leave them out.
+    const auto parameters = automatableParameters (*instance);
     ASSERT_EQ (parameters.size(), 96);
     const auto& order = Params::hostOrder();
 
@@ -262,8 +294,8 @@ TEST_F (HostedPlugin, ProcessesSilenceAndHandsMidiBackAtEveryRateAndBlockSize)
             for (int ch = 0; ch < 2; ++ch)
                 juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, blockSize);
 
-            // VST3 carries notes, poly pressure and SysEx as events; controllers travel only as
-            // mapped parameters, which this plug-in does not offer.
+            // What VST3 carries as events: notes, poly pressure and SysEx. Controllers travel as
+            // mapped parameters, below.
             const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x00, 0x20, 0x00, 0x04, 0x00, 0xF7 };
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
@@ -280,6 +312,77 @@ TEST_F (HostedPlugin, ProcessesSilenceAndHandsMidiBackAtEveryRateAndBlockSize)
 
         instance->releaseResources();
     }
+}
+
+TEST_F (HostedPlugin, ControllersPitchBendAndPressureOnEveryChannelReachTheInstrumentAndComeBack)
+{
+    const auto instance = create (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+
+    // The hosted instance's ports are in its own module, out of the test's reach; the instrument's
+    // side is checked on an instance built here, fed with exactly what the hosted one received,
+    // its sender on a manual clock and a simulator that records what reaches it.
+    LinkedPlugin instrumentSide;
+    instrumentSide.connect();
+    juce::AudioBuffer<float> audio (2, 256);
+
+    // The host hands a mapped value over as a float: the ends and the centre of the bend come out
+    // exact, a bend just under the top may come out a step higher.
+    const int bends[] = { 0, 8192, 16383, 1, 8191, 8193, 16382 };
+    const auto isExactBend = [] (int bend) { return bend == 0 || bend == 8192 || bend == 16383; };
+
+    size_t forwarded = 0;
+
+    // Over the rounds every controller of every channel takes every value, one value per
+    // controller and block, as the host's mapping delivers them. JUCE's wrapper hands at most 2048
+    // events a block back to the host, so the channels take two blocks.
+    for (int round = 0; round < 128; ++round)
+    {
+        for (const int firstChannel : { 1, 9 })
+        {
+            juce::MidiBuffer midi;
+
+            for (int channel = firstChannel; channel < firstChannel + 8; ++channel)
+            {
+                for (int number = 0; number < 128; ++number)
+                    midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, (round + number + channel) % 128), 0);
+
+                midi.addEvent (juce::MidiMessage::pitchWheel (channel, bends[(round + channel) % 7]), 0);
+                midi.addEvent (juce::MidiMessage::channelPressureChange (channel, (round + 5 * channel) % 128), 0);
+            }
+
+            const auto sent = valuesByControl (midi);
+            instance->processBlock (audio, midi);
+            const auto back = valuesByControl (midi);
+            const auto where = "round " + std::to_string (round) + ", channels from " + std::to_string (firstChannel);
+
+            ASSERT_EQ (midi.getNumEvents(), static_cast<int> (sent.size())) << where;
+            ASSERT_EQ (back.size(), sent.size()) << where;
+
+            for (const auto& [control, value] : sent)
+            {
+                const auto isBend = (control.first & 0xF0) == 0xE0;
+                const auto tolerance = isBend && ! isExactBend (value) ? 1 : 0;
+                ASSERT_EQ (back.count (control), 1u) << where << ", status " << control.first << ", number " << control.second;
+                EXPECT_NEAR (back.at (control), value, tolerance) << where << ", status " << control.first << ", number " << control.second;
+            }
+
+            // What the plug-in received goes to the instrument whole, in the same order, and only
+            // once; the simulator keeps the latest messages.
+            const auto received = eventsOf (midi);
+            instrumentSide.processor->processBlock (audio, midi);
+            instrumentSide.drainOutput();
+            forwarded += received.size();
+            const auto arrived = instrumentSide.simulator->otherMessagesReceived();
+            ASSERT_EQ (arrived.size(), std::min (forwarded, TestSimulator::recordLimit)) << where;
+
+            for (size_t i = 0; i < received.size(); ++i)
+                ASSERT_EQ (bytesOf (arrived[arrived.size() - received.size() + i]), received[i].second) << where << ", message " << i;
+        }
+    }
+
+    instance->releaseResources();
 }
 
 TEST_F (HostedPlugin, StateRestoresIntoASecondInstance)

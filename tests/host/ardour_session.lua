@@ -25,14 +25,21 @@ local CUTOFF = { index = 66, label = "FLT Cutoff", steps = 1023 }
 -- fails, loose enough for the float that Ardour keeps.
 local TOLERANCE = 0.4 / CUTOFF.steps
 
--- Channel voice messages that VST3 carries as events, on three channels. Other channel messages
--- (controllers, pitch bend, program change, channel pressure) only reach a VST3 plug-in through
--- IMidiMapping, which the plug-in does not offer, so they are left out; so is a note-on with
--- velocity 0, which the VST3 event model turns into a note-off.
-local MIDI_EVENTS = {
-	{ 0x90, 60, 100 }, { 0x99, 36, 127 }, { 0x9F, 72, 1 },
-	{ 0xA0, 60, 33 }, { 0xAF, 72, 90 },
-	{ 0x80, 60, 0 }, { 0x89, 36, 64 }, { 0x8F, 72, 127 },
+-- What is played through the track, step by step; each step goes in once the one before has come
+-- out of the plug-in. Notes and poly pressure travel as VST3 events, on three channels. Controllers
+-- and pitch bend reach a VST3 plug-in as values of the parameters its MIDI mapping names, one value
+-- per controller and processing cycle, so each value has a step of its own: mod wheel and sustain,
+-- and the bend's ends and centre, which come out exact. Left out: a note-on with velocity 0, which
+-- the VST3 event model turns into a note-off; program changes, which Ardour does not deliver to a
+-- VST3 plug-in as MIDI; and channel pressure, which reaches the plug-in but which Ardour 7.3 drops
+-- from the MIDI a VST3 plug-in hands back (so it never leaves the track, whatever the plug-in).
+local MIDI_STEPS = {
+	{ { 0x90, 60, 100 }, { 0x99, 36, 127 }, { 0x9F, 72, 1 }, { 0xA0, 60, 33 }, { 0xAF, 72, 90 } },
+	{ { 0xB0, 1, 0 } }, { { 0xB0, 1, 64 } }, { { 0xB0, 1, 127 } }, { { 0xBF, 1, 90 } },
+	{ { 0xB0, 64, 127 } }, { { 0xB9, 64, 127 } }, { { 0xB9, 64, 0 } },
+	{ { 0xE0, 0x00, 0x00 } }, { { 0xE0, 0x00, 0x40 } }, { { 0xE0, 0x7F, 0x7F } }, { { 0xEF, 0x00, 0x40 } },
+	{ { 0xB0, 64, 0 } },
+	{ { 0x80, 60, 0 }, { 0x89, 36, 64 }, { 0x8F, 72, 127 } },
 }
 
 -- How many events ardour_midi_probe.lua keeps.
@@ -118,16 +125,20 @@ local function play_midi (track)
 	check (wait_until (5, function () return Session:transport_rolling () end), "the transport does not roll")
 
 	local parser = ARDOUR.RawMidiParser ()
-	for _, ev in ipairs (MIDI_EVENTS) do
-		for _, byte in ipairs (ev) do
-			if parser:process_byte (byte) then
-				check (track:write_immediate_event (Evoral.EventType.MIDI_EVENT, parser:buffer_size (), parser:midi_buffer ()),
-					"the track refused a MIDI event")
+	local played = {}
+	for _, step in ipairs (MIDI_STEPS) do
+		for _, ev in ipairs (step) do
+			played[#played + 1] = ev
+			for _, byte in ipairs (ev) do
+				if parser:process_byte (byte) then
+					check (track:write_immediate_event (Evoral.EventType.MIDI_EVENT, parser:buffer_size (), parser:midi_buffer ()),
+						"the track refused a MIDI event")
+				end
 			end
 		end
+		wait_until (5, function () return shm:atomic_get_int (0) >= #played end)
 	end
 
-	wait_until (5, function () return shm:atomic_get_int (0) >= #MIDI_EVENTS end)
 	-- A few more cycles, so that stray extra events would be counted too.
 	ARDOUR.LuaAPI.wait_for_process_callback (8, 2000)
 	local position = Session:transport_sample ()
@@ -140,8 +151,8 @@ local function play_midi (track)
 		lines[#lines + 1] = string.format ("%02X %02X %02X", got[3 * i + 1], got[3 * i + 2], got[3 * i + 3])
 	end
 	local received = table.concat (lines, ", ")
-	check (count == #MIDI_EVENTS, string.format ("%d MIDI events went into the track, %d came out of it: [%s]", #MIDI_EVENTS, count, received))
-	for i, ev in ipairs (MIDI_EVENTS) do
+	check (count == #played, string.format ("%d MIDI events went into the track, %d came out of it: [%s]", #played, count, received))
+	for i, ev in ipairs (played) do
 		for j = 1, 3 do
 			check (got[3 * (i - 1) + j] == ev[j], string.format ("MIDI event %d changed on its way through the track: sent %02X %02X %02X, got [%s]", i, ev[1], ev[2], ev[3], received))
 		end
