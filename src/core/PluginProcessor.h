@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EditorTooltipWindow.h"
 #include "core/PresetBarState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,7 +97,7 @@ public:
     GestureList parametersInGesture;
     std::unique_ptr<TMidiProcessor> midiProcessor;
     juce::AudioProcessorValueTreeState parameterTree;
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    EditorTooltipWindow tooltipWindow { 700 };
 
     int midiInputId = 1;
     juce::String midiInputName;
