@@ -45,8 +45,8 @@ namespace
 class ControlPanel::Direction
 {
 public:
-    Direction (PortDirection::Kind kind, MyPluginAudioProcessor& processor, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
-        : port (kind, processor), box (b), items (i)
+    Direction (PortDirection::Kind kind, MyPluginAudioProcessor& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
+        : port (kind, owner), box (b), items (i)
     {
     }
 
