@@ -25,11 +25,17 @@ namespace
         return instances;
     }
 
+    // Opens both ports on the simulator and sees its answer to a link request come back, written
+    // by the instance's writer and delivered by the simulator's thread.
     void connectToSimulator (MyPluginAudioProcessor& instance)
     {
         auto& link = *instance.midiProcessor;
         ASSERT_TRUE (link.openOutput (XerilSimulator::deviceIdentifier));
         ASSERT_TRUE (link.openInput (XerilSimulator::deviceIdentifier));
+
+        instance.linkAnswered = false;
+        link.sendLinkRequest();
+        EXPECT_TRUE (eventually ([&instance] { return instance.linkAnswered.load(); }));
     }
 }
 
