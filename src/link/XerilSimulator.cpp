@@ -92,18 +92,20 @@ XerilSimulator::~XerilSimulator()
 void XerilSimulator::inputOpened()
 {
     const std::lock_guard<std::mutex> guard (outboxLock);
-    ++openInputs;
 
     // A thread that has not yet seen the last input close simply goes on; one that has ended is
-    // joined at once, as nothing is left for it to do.
-    if (deliveryRunning)
-        return;
+    // joined at once, as nothing is left for it to do. The count changes only once a thread runs,
+    // so a port whose thread could not start leaves nothing behind.
+    if (! deliveryRunning)
+    {
+        if (deliveryThread.joinable())
+            deliveryThread.join();
 
-    if (deliveryThread.joinable())
-        deliveryThread.join();
+        deliveryThread = std::thread ([this] { deliverLoop(); });
+        deliveryRunning = true;
+    }
 
-    deliveryRunning = true;
-    deliveryThread = std::thread ([this] { deliverLoop(); });
+    ++openInputs;
 }
 
 void XerilSimulator::inputClosed()
