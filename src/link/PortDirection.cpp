@@ -60,7 +60,7 @@ int PortDirection::indexOfOpen (const juce::Array<MidiPortInfo>& devices) const
     return index >= 0 && devices.getReference (index).name == chosenName() ? index : -1;
 }
 
-int PortDirection::connect (const juce::Array<MidiPortInfo>& devices)
+void PortDirection::connect (const juce::Array<MidiPortInfo>& devices)
 {
     const auto& name = chosenName();
     auto index = indexOfOpen (devices);
@@ -74,8 +74,6 @@ int PortDirection::connect (const juce::Array<MidiPortInfo>& devices)
         close();
     else if (! isOpenOn (devices.getReference (index)))
         open (devices.getReference (index));
-
-    return index;
 }
 
 void PortDirection::chooseAt (const juce::Array<MidiPortInfo>& devices, int index)

@@ -20,8 +20,6 @@ public:
 
     PortDirection (Kind kind, MyPluginAudioProcessor& processor);
 
-    Kind kind() const noexcept { return direction; }
-
     // The devices of this direction as they are now.
     juce::Array<MidiPortInfo> available() const;
 
@@ -36,19 +34,17 @@ public:
 
     // Opens the chosen device where these devices list it: the open device stays open among others
     // of the same name, otherwise the first of the name opens. A chosen device that is not listed
-    // leaves the direction closed, so that nothing meant for it reaches another device. Returns the
-    // position of the device chosen, or -1.
-    int connect (const juce::Array<MidiPortInfo>& devices);
+    // leaves the direction closed, so that nothing meant for it reaches another device.
+    void connect (const juce::Array<MidiPortInfo>& devices);
 
     // The user picked the device at this position: it becomes the choice and opens at once.
     void chooseAt (const juce::Array<MidiPortInfo>& devices, int index);
 
+private:
+    bool isOpen() const;
     bool isOpenOn (const MidiPortInfo& device) const;
     void open (const MidiPortInfo& device);
     void close();
-
-private:
-    bool isOpen() const;
     void rememberPosition (int index);
 
     const Kind direction;
