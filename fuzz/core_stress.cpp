@@ -1,6 +1,7 @@
 #include "ScratchHome.h"
 
 #include "core/PluginProcessor.h"
+#include "link/XerilSimulator.h"
 #include "plugin/PluginFactory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,17 +10,21 @@
 #include <cstdio>
 #include <random>
 #include <thread>
+#include <vector>
 
 // The processor's own shared state under every thread at once, for a bounded number of rounds: a
 // second thread applies outside values with setParameterValue (as a MIDI thread may), an audio
-// thread runs blocks while the transport starts and stops, and the message thread opens and
-// closes drag gestures, saves and restores the state. Run under ThreadSanitizer, which ends the
-// program at its first report.
+// thread runs blocks while the transport starts and stops, a host thread saves and restores states
+// that carry port choices, and the message thread opens and closes drag gestures, saves and
+// restores the state, changes the port choices and opens the ports that restored states ask for
+// (the simulator's, whose threads come and go with them). Run under ThreadSanitizer, which ends
+// the program at its first report.
 namespace
 {
     constexpr int appliedValues = 20000;
     constexpr int audioBlocks = 4000;
     constexpr int messageRounds = 400;
+    constexpr int hostRestores = 300;
 
     class TogglingPlayHead final : public juce::AudioPlayHead
     {
@@ -64,6 +69,32 @@ namespace
 
         processor.setPlayHead (nullptr);
     }
+
+    juce::MemoryBlock stateWith (MyPluginAudioProcessor& processor, const PortChoices& choices)
+    {
+        processor.setMidiInputName (choices.inputName);
+        processor.setMidiOutputName (choices.outputName);
+        processor.setMidiChannel (choices.channel);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    // As a host that saves and restores on a thread of its own: states that connect to the
+    // simulator and states that choose nothing, each restore handing its choices to the message
+    // thread.
+    void restoreStates (MyPluginAudioProcessor& processor, const std::vector<juce::MemoryBlock>& states)
+    {
+        for (int i = 0; i < hostRestores; ++i)
+        {
+            const auto& state = states[static_cast<size_t> (i) % states.size()];
+            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+        }
+    }
 }
 
 int main()
@@ -75,13 +106,19 @@ int main()
         MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
         processor.prepareToPlay (48000.0, 64);
 
-        std::atomic<bool> done { false };
+        const auto simulator = XerilSimulator::deviceName;
+        const std::vector<juce::MemoryBlock> states { stateWith (processor, { simulator, simulator, 5 }),
+                                                      stateWith (processor, { {}, {}, 9 }) };
+        stateWith (processor, {});
+
+        std::atomic<bool> done { false }, restored { false };
         std::thread applier ([&] { applyValues (processor); });
         std::thread audio ([&] { play (processor); done = true; });
+        std::thread host ([&] { restoreStates (processor, states); restored = true; });
 
         const juce::StringArray dragged { "FLT_CUTOFF", "LFO_RATE", "MOD2_SRC", "EG1_DECAY" };
 
-        for (int round = 0; round < messageRounds || ! done; ++round)
+        for (int round = 0; round < messageRounds || ! done || ! restored; ++round)
         {
             const auto& id = dragged[round % dragged.size()];
             auto* parameter = processor.parameterTree.getParameter (id);
@@ -100,11 +137,19 @@ int main()
                 processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
             }
 
+            // The user picks other ports while a restored state's choices are on their way.
+            if (round % 7 == 0)
+            {
+                processor.setMidiInputName (round % 2 == 0 ? simulator : juce::String());
+                processor.setMidiChannel (1 + round % 16);
+            }
+
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 
         applier.join();
         audio.join();
+        host.join();
     }
 
     std::puts ("core_stress: no race reported");

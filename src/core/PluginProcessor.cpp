@@ -98,8 +98,16 @@ void MyPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
 
-    if (const auto xml = parameterTree.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    const auto xml = parameterTree.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    // Beside the parameters' tree rather than in it, since presets are copies of that tree.
+    if (const auto choices = portChoices(); ! choices.isEmpty())
+        xml->addChildElement (choices.toXml().release());
+
+    copyXmlToBinary (*xml, destData);
 }
 
 namespace
@@ -133,6 +141,7 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr)
         return;
 
+    const auto choices = PortChoices::takeFrom (*xml);
     auto restored = juce::ValueTree::fromXml (*xml);
 
     if (! restored.isValid())
@@ -155,6 +164,63 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
     }
 
     parameterTree.replaceState (restored);
+
+    // A state without choices leaves the ports as they are. Ports open on the message thread only.
+    if (! choices.has_value())
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (portChoiceLock);
+        restoredPortChoices = choices;
+    }
+
+    restoredPorts.triggerAsyncUpdate();
+}
+
+void MyPluginAudioProcessor::setMidiInputName (const juce::String& deviceName)
+{
+    const std::lock_guard<std::mutex> guard (portChoiceLock);
+    midiInputName = deviceName;
+}
+
+void MyPluginAudioProcessor::setMidiOutputName (const juce::String& deviceName)
+{
+    const std::lock_guard<std::mutex> guard (portChoiceLock);
+    midiOutputName = deviceName;
+}
+
+void MyPluginAudioProcessor::setMidiChannel (int channel)
+{
+    const std::lock_guard<std::mutex> guard (portChoiceLock);
+    midiChannel = channel;
+}
+
+PortChoices MyPluginAudioProcessor::portChoices() const
+{
+    const std::lock_guard<std::mutex> guard (portChoiceLock);
+    return restoredPortChoices.value_or (PortChoices { midiInputName, midiOutputName, midiChannel });
+}
+
+void MyPluginAudioProcessor::reconnectRestoredPorts()
+{
+    std::optional<PortChoices> choices;
+
+    {
+        const std::lock_guard<std::mutex> guard (portChoiceLock);
+        choices = restoredPortChoices;
+    }
+
+    if (! choices.has_value())
+        return;
+
+    reconnect (*choices);
+
+    // Only now that they are the processor's own: a state saved meanwhile keeps them either way.
+    // A state restored meanwhile is still to come.
+    const std::lock_guard<std::mutex> guard (portChoiceLock);
+
+    if (restoredPortChoices == choices)
+        restoredPortChoices.reset();
 }
 
 bool MyPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EditorTooltipWindow.h"
+#include "core/PortChoices.h"
 #include "core/PresetBarState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,6 +9,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class LinkClock;
@@ -96,13 +100,31 @@ public:
     GestureList parametersInGesture;
     std::unique_ptr<TMidiProcessor> midiProcessor;
     juce::AudioProcessorValueTreeState parameterTree;
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    EditorTooltipWindow tooltipWindow { 700 };
 
-    int midiInputId = 1;
+    // The devices chosen for the link, by name, and the channel: the port panel's choices, or a
+    // restored state's. Read freely on the message thread; changed only there and only through the
+    // setters below, which hold a lock while they write, so that a host may save the state on
+    // another thread.
     juce::String midiInputName;
     juce::String midiOutputName;
+    int midiChannel = PortChoices::defaultChannel;
+    void setMidiInputName (const juce::String& deviceName);
+    void setMidiOutputName (const juce::String& deviceName);
+    void setMidiChannel (int channel);
+
+    // Where the port panel last found each chosen device in its list (item ID, position + 1).
+    int midiInputId = 1;
     int midiOutputId = 1;
-    int midiChannel = 1;
+
+    // Any thread: the choices a saved state keeps, those of a restored state still on its way to
+    // the message thread included.
+    PortChoices portChoices() const;
+
+    // Message thread: opens the ports of the choices that the latest restored state carried, if
+    // any is still waiting. Runs by itself after a restore; tests call it to run it at a known
+    // moment.
+    void reconnectRestoredPorts();
 
     std::vector<juce::String> modSourceNames { "modSource1", "modSource2", "modSource3", "modSource4" };
     std::vector<juce::String> modModulatorNames { "modModulator1", "modModulator2", "modModulator3", "modModulator4" };
@@ -116,7 +138,34 @@ public:
     std::unique_ptr<PresetManager> presetManager;
 
 private:
+    // Hands a restored state's choices over to the message thread, from whichever thread the host
+    // restores on; nothing is handed over once the processor is gone.
+    class RestoredPorts final : private juce::AsyncUpdater
+    {
+    public:
+        explicit RestoredPorts (MyPluginAudioProcessor& p) : owner (p) {}
+        ~RestoredPorts() override { cancelPendingUpdate(); }
+
+        using juce::AsyncUpdater::triggerAsyncUpdate;
+
+    private:
+        void handleAsyncUpdate() override { owner.reconnectRestoredPorts(); }
+
+        MyPluginAudioProcessor& owner;
+    };
+
     void applyWorkingValues();
+
+    // Message thread: makes these the choices and opens their ports, each where its device is
+    // listed now; a device that is not listed leaves its direction closed. Ports already open on
+    // the chosen devices stay as they are. Part of the plug-in's composition, which knows the link.
+    void reconnect (const PortChoices& choices);
+
+    mutable std::mutex portChoiceLock;
+    std::optional<PortChoices> restoredPortChoices;
+
+    // Last, so that it goes first.
+    RestoredPorts restoredPorts { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessor)
 };

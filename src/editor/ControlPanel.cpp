@@ -1,6 +1,7 @@
 #include "editor/ControlPanel.h"
 
 #include "link/MidiProcessor.h"
+#include "link/PortDirection.h"
 #include "link/SysexFrame.h"
 #include "ui/Icons.h"
 
@@ -32,11 +33,6 @@ namespace
         return indexWhere (devices, [&] (const MidiPortInfo& d) { return d.name == name; });
     }
 
-    int indexOfIdentifier (const juce::Array<MidiPortInfo>& devices, const juce::String& identifier)
-    {
-        return indexWhere (devices, [&] (const MidiPortInfo& d) { return d.identifier == identifier; });
-    }
-
     void setUpDeviceBox (juce::ComboBox& box, const juce::String& title, const juce::String& textWhenEmpty)
     {
         box.setTitle (title);
@@ -44,33 +40,20 @@ namespace
     }
 }
 
-// One direction of the link as the panel handles it: its box and the devices the box lists, the
-// user's choice kept in the processor, what the link remembers of the device list, and the
-// link's port of that direction.
+// One direction of the link as the panel shows it: its box and the devices the box lists, over the
+// link's port of that direction and the user's choice.
 class ControlPanel::Direction
 {
 public:
-    enum class Kind
-    {
-        input,
-        output
-    };
-
-    Direction (Kind k, TMidiProcessor& l, juce::ComboBox& b, juce::Array<MidiPortInfo>& i, juce::String& name, int& id)
-        : kind (k),
-          link (l),
-          seen (k == Kind::input ? l.seenInputs : l.seenOutputs),
-          box (b),
-          items (i),
-          chosenName (name),
-          chosenId (id)
+    Direction (PortDirection::Kind kind, MyPluginAudioProcessor& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
+        : port (kind, owner), box (b), items (i)
     {
     }
 
     // Lists the devices as they are now and shows the choice; opens and closes nothing.
     void list()
     {
-        fill (available());
+        fill (port.available());
         show();
     }
 
@@ -79,7 +62,8 @@ public:
     // nothing meant for it reaches another device. An unchanged list touches nothing.
     void refresh()
     {
-        const auto devices = available();
+        const auto devices = port.available();
+        auto& seen = port.seen();
 
         if (devices == seen.devices)
             return;
@@ -87,17 +71,10 @@ public:
         seen.devices = devices;
         fill (devices);
 
-        if (chosenName.isEmpty())
+        if (port.chosenName().isEmpty())
             chooseAutomatically();
 
-        const auto index = indexToOpen();
-        chosenId = index + 1;
-
-        if (index < 0)
-            close();
-        else if (! isOpenOn (items.getReference (index)))
-            open (items.getReference (index));
-
+        port.connect (items);
         show();
     }
 
@@ -107,22 +84,11 @@ public:
         if (! juce::isPositiveAndBelow (itemId - 1, items.size()))
             return;
 
-        const auto device = items[itemId - 1];
-        chosenName = device.name;
-        chosenId = itemId;
-
-        if (! isOpenOn (device))
-            open (device);
-
+        port.chooseAt (items, itemId - 1);
         show();
     }
 
 private:
-    juce::Array<MidiPortInfo> available() const
-    {
-        return kind == Kind::input ? link.devices().inputs() : link.devices().outputs();
-    }
-
     void fill (const juce::Array<MidiPortInfo>& devices)
     {
         items = devices;
@@ -139,55 +105,14 @@ private:
         const auto index = indexWhere (items, [] (const MidiPortInfo& d) { return ! isLoopBack (d); });
 
         if (index >= 0)
-            chosenName = items.getReference (index).name;
-    }
-
-    bool isOpen() const
-    {
-        const auto portOpen = kind == Kind::input ? link.hasInput() : link.hasOutput();
-        return portOpen && seen.openIdentifier.isNotEmpty();
-    }
-
-    bool isOpenOn (const MidiPortInfo& device) const { return isOpen() && seen.openIdentifier == device.identifier; }
-
-    // Where the open port's device is listed, if it is the chosen one.
-    int indexOfOpen() const
-    {
-        if (! isOpen())
-            return -1;
-
-        const auto index = indexOfIdentifier (items, seen.openIdentifier);
-        return index >= 0 && items.getReference (index).name == chosenName ? index : -1;
-    }
-
-    // The open device stays open among others of the same name; otherwise the first of the name.
-    int indexToOpen() const
-    {
-        const auto openIndex = indexOfOpen();
-        return openIndex >= 0 ? openIndex : indexOfName (items, chosenName);
-    }
-
-    void open (const MidiPortInfo& device)
-    {
-        const auto opened = kind == Kind::input ? link.openInput (device.identifier) : link.openOutput (device.identifier);
-        seen.openIdentifier = opened ? device.identifier : juce::String();
-    }
-
-    void close()
-    {
-        if (kind == Kind::input)
-            link.closeInput();
-        else
-            link.closeOutput();
-
-        seen.openIdentifier = {};
+            port.choose (items.getReference (index).name);
     }
 
     // The box names a device only while that device's port is open; otherwise it selects nothing
     // and says why the chosen device is not open.
     void show()
     {
-        const auto openIndex = indexOfOpen();
+        const auto openIndex = port.indexOfOpen (items);
 
         if (openIndex >= 0)
         {
@@ -197,6 +122,7 @@ private:
         }
 
         box.setSelectedId (0, juce::dontSendNotification);
+        const auto& chosenName = port.chosenName();
 
         if (chosenName.isEmpty())
             box.setTextWhenNothingSelected ({});
@@ -204,13 +130,9 @@ private:
             box.setTextWhenNothingSelected (chosenName + (indexOfName (items, chosenName) >= 0 ? " (unavailable)" : " (missing)"));
     }
 
-    const Kind kind;
-    TMidiProcessor& link;
-    TMidiProcessor::SeenDevices& seen;
+    PortDirection port;
     juce::ComboBox& box;
     juce::Array<MidiPortInfo>& items;
-    juce::String& chosenName;
-    int& chosenId;
 };
 
 ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
@@ -281,12 +203,12 @@ ControlPanel::~ControlPanel()
 
 ControlPanel::Direction ControlPanel::inputDirection()
 {
-    return { Direction::Kind::input, *processor.midiProcessor, inputBox, inputItems, processor.midiInputName, processor.midiInputId };
+    return { PortDirection::Kind::input, processor, inputBox, inputItems };
 }
 
 ControlPanel::Direction ControlPanel::outputDirection()
 {
-    return { Direction::Kind::output, *processor.midiProcessor, outputBox, outputItems, processor.midiOutputName, processor.midiOutputId };
+    return { PortDirection::Kind::output, processor, outputBox, outputItems };
 }
 
 void ControlPanel::paint (juce::Graphics&) {}
@@ -307,7 +229,7 @@ void ControlPanel::resized()
 void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &channelBox)
-        processor.midiChannel = channelBox.getSelectedId();
+        processor.setMidiChannel (channelBox.getSelectedId());
     else if (box == &inputBox)
         inputDirection().choose (inputBox.getSelectedId());
     else if (box == &outputBox)
@@ -324,6 +246,9 @@ void ControlPanel::updateMidiDevices()
 {
     inputDirection().refresh();
     outputDirection().refresh();
+
+    // A restored state may have brought another channel.
+    channelBox.setSelectedId (processor.midiChannel, juce::dontSendNotification);
 }
 
 void ControlPanel::checkLinkStatus()

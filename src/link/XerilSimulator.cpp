@@ -19,8 +19,13 @@ namespace
 class XerilSimulator::InputPort final : public MidiInputPort
 {
 public:
-    InputPort (XerilSimulator& s, juce::MidiInputCallback& c) : simulator (s), callback (c) {}
-    ~InputPort() override { stop(); }
+    InputPort (XerilSimulator& s, juce::MidiInputCallback& c) : simulator (s), callback (c) { simulator.inputOpened(); }
+
+    ~InputPort() override
+    {
+        stop();
+        simulator.inputClosed();
+    }
 
     void start() override
     {
@@ -74,19 +79,48 @@ XerilSimulator::XerilSimulator()
         const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
         values[static_cast<size_t> (i)] = SysexMap::toWire (entry.kind, record.defaultValue, record.choices.size() - 1);
     }
-
-    deliveryThread = std::thread ([this] { deliverLoop(); });
 }
 
+// No port outlives the simulator, so the delivery thread was told to end when the last input
+// closed; it has ended or is about to.
 XerilSimulator::~XerilSimulator()
+{
+    if (deliveryThread.joinable())
+        deliveryThread.join();
+}
+
+void XerilSimulator::inputOpened()
+{
+    const std::lock_guard<std::mutex> guard (outboxLock);
+
+    // A thread that has not yet seen the last input close simply goes on; one that has ended is
+    // joined at once, as nothing is left for it to do. The count changes only once a thread runs,
+    // so a port whose thread could not start leaves nothing behind.
+    if (! deliveryRunning)
+    {
+        if (deliveryThread.joinable())
+            deliveryThread.join();
+
+        deliveryThread = std::thread ([this] { deliverLoop(); });
+        deliveryRunning = true;
+    }
+
+    ++openInputs;
+}
+
+void XerilSimulator::inputClosed()
 {
     {
         const std::lock_guard<std::mutex> guard (outboxLock);
-        stopping = true;
+
+        if (--openInputs > 0)
+            return;
+
+        // Nobody is listening any more: what was on its way is lost, as on a cable to nothing.
+        outbox.clear();
     }
 
     outboxChanged.notify_all();
-    deliveryThread.join();
 }
 
 juce::Array<MidiPortInfo> XerilSimulator::inputs() const { return { MidiPortInfo { deviceName, deviceIdentifier } }; }
@@ -177,6 +211,10 @@ void XerilSimulator::send (const juce::MidiMessage& message)
 {
     {
         const std::lock_guard<std::mutex> guard (outboxLock);
+
+        if (openInputs == 0)
+            return;
+
         outbox.push_back (message);
     }
 
@@ -186,7 +224,7 @@ void XerilSimulator::send (const juce::MidiMessage& message)
 void XerilSimulator::waitUntilDelivered()
 {
     std::unique_lock<std::mutex> guard (outboxLock);
-    outboxChanged.wait (guard, [this] { return (outbox.empty() && ! delivering) || stopping; });
+    outboxChanged.wait (guard, [this] { return outbox.empty() && ! delivering; });
 }
 
 void XerilSimulator::deliverLoop()
@@ -195,10 +233,13 @@ void XerilSimulator::deliverLoop()
 
     for (;;)
     {
-        outboxChanged.wait (guard, [this] { return ! outbox.empty() || stopping; });
+        outboxChanged.wait (guard, [this] { return ! outbox.empty() || openInputs == 0; });
 
-        if (stopping)
+        if (openInputs == 0)
+        {
+            deliveryRunning = false;
             return;
+        }
 
         const auto message = outbox.front();
         outbox.pop_front();

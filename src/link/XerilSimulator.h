@@ -18,9 +18,10 @@
 // input and one output named "XERIL Simulator". It holds a wire value for every parameter of the
 // address map, starting at the catalogue defaults, applies every parameter frame it receives, and
 // answers link requests with its version word and dump requests with one frame per parameter.
-// What it sends is delivered on a thread of its own, in order, as a real MIDI input delivers.
-// It keeps nothing of what it reads beyond those values, so a session of any length costs no
-// memory.
+// What it sends is delivered on a thread of its own, in order, as a real MIDI input delivers;
+// that thread runs only while an input port is open, so a simulator that no instance connected to
+// costs no thread, and what it sends with no input open reaches nobody. It keeps nothing of what
+// it reads beyond those values, so a session of any length costs no memory.
 //
 // Its protected members let a subclass put a connection in front of the instrument, watch what
 // it reads, choose its link answers and play its part; the instrument itself needs none of that.
@@ -69,8 +70,8 @@ protected:
     // Queues a message for the open inputs, after everything queued before; from any thread.
     void send (const juce::MidiMessage& message);
 
-    // Blocks until everything queued so far has been delivered (or the instrument is going);
-    // from any thread but the delivery thread, and not from a reading hook.
+    // Blocks until everything queued so far has been delivered; from any thread but the delivery
+    // thread, and not from a reading hook.
     void waitUntilDelivered();
 
 private:
@@ -81,6 +82,8 @@ private:
     void apply (const TSysexFrame& frame);
     void sendDump();
     void deliverLoop();
+    void inputOpened();
+    void inputClosed();
 
     std::array<std::atomic<int>, SysexMap::numEntries> values {};
 
@@ -91,13 +94,19 @@ private:
     std::mutex outboxLock;
     std::condition_variable outboxChanged;
     std::deque<juce::MidiMessage> outbox;
-    bool delivering = false, stopping = false;
+    bool delivering = false;
+
+    // Under outboxLock. The delivery thread runs while an input port is open (openInputs > 0);
+    // it ends by itself once the last one closes, so closing never waits for it.
+    int openInputs = 0;
+    bool deliveryRunning = false;
 
     // Held while a message is handed to the open inputs, so a closing input waits for a delivery
     // in progress and is never called afterwards.
     std::mutex inputsLock;
     std::vector<juce::MidiInputCallback*> startedInputs;
 
-    // Joined at once when the simulator goes (juce::Thread::stopThread polls every 2 ms).
+    // A thread that ended is joined when the next one starts or the simulator goes (a std::thread
+    // rather than a juce::Thread, whose stopThread polls every 2 ms).
     std::thread deliveryThread;
 };

@@ -3,6 +3,7 @@
 #include "editor/FileDialogs.h"
 #include "editor/PluginEditor.h"
 #include "link/MidiProcessor.h"
+#include "link/PortDirection.h"
 #include "link/StandardMidiDevices.h"
 #include "presets/PresetManager.h"
 
@@ -35,6 +36,22 @@ void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     // The host gets its MIDI back untouched, so the buffer is only read here.
     midiProcessor->forwardHostMidi (midi);
+}
+
+void MyPluginAudioProcessor::reconnect (const PortChoices& choices)
+{
+    setMidiChannel (choices.channel);
+
+    for (const auto kind : { PortDirection::Kind::input, PortDirection::Kind::output })
+    {
+        PortDirection direction (kind, *this);
+        direction.choose (kind == PortDirection::Kind::input ? choices.inputName : choices.outputName);
+        direction.connect (direction.available());
+
+        // Forgotten, so that an open port panel lists the devices again at its next tick and shows
+        // the restored choice; what is open already stays open.
+        direction.seen().devices.clear();
+    }
 }
 
 juce::AudioProcessorEditor* MyPluginAudioProcessor::createEditor()
