@@ -32,6 +32,28 @@ private:
     mutable juce::CriticalSection lock;
 };
 
+// The tooltip window of an instance's editors, made when an editor first asks for it. Any window
+// brings up the desktop's windowing system (on Linux a display connection, and a child process that
+// asks for the dark mode), which an instance that a host only creates, scans or restores never
+// needs: made with the instance, it doubled the time a host waits for one.
+class TooltipWindowOnDemand
+{
+public:
+    void setLookAndFeel (juce::LookAndFeel* newLook) { window().setLookAndFeel (newLook); }
+    juce::LookAndFeel& getLookAndFeel() { return window().getLookAndFeel(); }
+
+private:
+    juce::TooltipWindow& window()
+    {
+        if (tooltips == nullptr)
+            tooltips = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+
+        return *tooltips;
+    }
+
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+};
+
 // The plug-in instance a host creates. It owns everything that outlives an editor window: the
 // parameters and state, the hardware link, the preset store, the port choices and link fields.
 // Its construction, its audio callback and its editor are put together in the plug-in's
@@ -96,7 +118,7 @@ public:
     GestureList parametersInGesture;
     std::unique_ptr<TMidiProcessor> midiProcessor;
     juce::AudioProcessorValueTreeState parameterTree;
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    TooltipWindowOnDemand tooltipWindow;
 
     int midiInputId = 1;
     juce::String midiInputName;
