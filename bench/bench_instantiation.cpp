@@ -82,8 +82,6 @@ namespace
 
 int main (int argc, char** argv)
 {
-    // Each instance of the plug-in creates its preset folder and default preset when missing; the
-    // first one does it here, so the measured ones find the default preset present and load it.
     const ScratchHome home ("xeril-bench-home");
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
@@ -96,6 +94,12 @@ int main (int argc, char** argv)
         std::cerr << "cannot find the plug-in in " << XERIL_VST3_BUNDLE << " or in " << XERIL_BARE_VST3_BUNDLE << "\n";
         return 1;
     }
+
+    // Each instance of the plug-in creates its preset folder and default preset when missing: one
+    // made here does it, so the measured ones find the default preset present and load it.
+    juce::String error;
+    format.createInstanceFromDescription (*plugin, 48000.0, 512, error);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 
     // The plug-in's own threads (the sender, the devices) count as well as the host's.
     for (const auto& [name, description] : { std::pair { InstantiationReporter::baseline, bare.get() },
