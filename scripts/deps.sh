@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libexpat1-dev
     xvfb xauth imagemagick
+    # The LV2 bundle's checks: lilv reads it as hosts do, serdi parses its Turtle.
+    lilv-utils serdi
     # What the prebuilt validators (pluginval, the VST3 SDK's validator) load at run time.
     libasound2 libfreetype6 libpng16-16 libjpeg62-turbo libflac12 libvorbisenc2 libvorbisfile3 libogg0 zlib1g
 )
