@@ -1,5 +1,6 @@
 // The plug-in's hot and start-up paths, each against the bare JUCE work it is built on.
 #include "ScratchHome.h"
+#include "bare/BareProcessor.h"
 
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
@@ -9,41 +10,6 @@
 
 namespace
 {
-    // A processor that only clears its output and hands MIDI back: the least any instrument does.
-    class BareProcessor : public juce::AudioProcessor
-    {
-    public:
-        BareProcessor()
-            : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-              tree (*this, nullptr, "Parameters", MyPluginAudioProcessor::createParameterLayout())
-        {
-        }
-
-        const juce::String getName() const override { return "Bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock& block) override
-        {
-            if (const auto xml = tree.copyState().createXml())
-                copyXmlToBinary (*xml, block);
-        }
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState tree;
-    };
-
     juce::MidiBuffer makeMidi (int numEvents)
     {
         juce::MidiBuffer midi;

@@ -216,4 +216,23 @@ namespace Params
                 return std::make_unique<juce::AudioParameterBool> (id, record.name, record.defaultValue != 0.0f);
         }
     }
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    {
+        PrepareControllers();
+
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+        for (const auto& group : hostGroups())
+        {
+            auto paramGroup = std::make_unique<juce::AudioProcessorParameterGroup> (group.id, group.name, "New");
+
+            for (const auto row : group.rows)
+                paramGroup->addChild (makeParameter (Controllers[row]));
+
+            layout.add (std::move (paramGroup));
+        }
+
+        return layout;
+    }
 }

@@ -70,4 +70,7 @@ namespace Params
     const std::vector<int>& hostOrder();
 
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (const TController& record);
+
+    // The host parameters of every row, in their groups and host order (fills the table first).
+    juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 }

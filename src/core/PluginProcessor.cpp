@@ -54,21 +54,7 @@ void MyPluginAudioProcessor::applyWorkingValues()
 
 juce::AudioProcessorValueTreeState::ParameterLayout MyPluginAudioProcessor::createParameterLayout()
 {
-    PrepareControllers();
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    for (const auto& group : Params::hostGroups())
-    {
-        auto paramGroup = std::make_unique<juce::AudioProcessorParameterGroup> (group.id, group.name, "New");
-
-        for (const auto row : group.rows)
-            paramGroup->addChild (Params::makeParameter (Controllers[row]));
-
-        layout.add (std::move (paramGroup));
-    }
-
-    return layout;
+    return Params::createLayout();
 }
 
 const juce::String MyPluginAudioProcessor::getName() const { return "XERIL Control"; }

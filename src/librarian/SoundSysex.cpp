@@ -5,6 +5,7 @@
 #include "link/SysexMap.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace SoundSysex
@@ -59,6 +60,29 @@ namespace SoundSysex
             return param.isValid() ? static_cast<float> (param.getProperty (valueProperty, record.defaultValue)) : record.defaultValue;
         }
 
+        // A frame, in address order, for every parameter that travels and has a plain value.
+        template <typename PlainValueOf>
+        juce::MemoryBlock framesOf (PlainValueOf&& plainValueOf)
+        {
+            PrepareControllers();
+            juce::MemoryBlock bytes;
+
+            for (const auto index : entriesInAddressOrder())
+            {
+                const auto& entry = SysexMap::entries()[static_cast<size_t> (index)];
+                const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+
+                if (const auto plain = plainValueOf (record))
+                {
+                    const auto wire = SysexMap::toWire (entry.kind, *plain, record.choices.size() - 1);
+                    const auto frame = TSysexFrame { entry.address, entry.type, static_cast<std::uint16_t> (wire) }.toBytes();
+                    bytes.append (frame.data(), frame.size());
+                }
+            }
+
+            return bytes;
+        }
+
         void readMessage (const std::uint8_t* message, int size, Reading& reading)
         {
             const auto frame = TSysexFrame::parse (message, size);
@@ -82,19 +106,16 @@ namespace SoundSysex
 
     juce::MemoryBlock fromState (const juce::ValueTree& state)
     {
-        PrepareControllers();
-        juce::MemoryBlock bytes;
+        return framesOf ([&] (const TController& record) -> std::optional<float> { return plainValueIn (state, record); });
+    }
 
-        for (const auto index : entriesInAddressOrder())
+    juce::MemoryBlock fromReading (const Reading& reading)
+    {
+        return framesOf ([&] (const TController& record) -> std::optional<float>
         {
-            const auto& entry = SysexMap::entries()[static_cast<size_t> (index)];
-            const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
-            const auto wire = SysexMap::toWire (entry.kind, plainValueIn (state, record), record.choices.size() - 1);
-            const auto frame = TSysexFrame { entry.address, entry.type, static_cast<std::uint16_t> (wire) }.toBytes();
-            bytes.append (frame.data(), frame.size());
-        }
-
-        return bytes;
+            const auto found = reading.plainValues.find (record.ID);
+            return found != reading.plainValues.end() ? std::optional<float> (found->second) : std::nullopt;
+        });
     }
 
     Reading read (const void* data, size_t numBytes)

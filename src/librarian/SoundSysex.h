@@ -42,4 +42,7 @@ namespace SoundSysex
     // Writes the read values into the state's PARAM children; the parameters the reading does not
     // set keep their values.
     void apply (const Reading&, juce::ValueTree& state);
+
+    // The frames of only the parameters a reading sets, in address order.
+    juce::MemoryBlock fromReading (const Reading&);
 }

@@ -165,7 +165,6 @@ namespace LibrarianCommands
                     const std::lock_guard<std::mutex> guard (lock);
                     const auto* data = message.getRawData();
                     bytes.insert (bytes.end(), data, data + message.getRawDataSize());
-                    ++messages;
                 }
 
                 arrived.notify_all();
@@ -189,7 +188,6 @@ namespace LibrarianCommands
             std::mutex lock;
             std::condition_variable arrived;
             std::vector<std::uint8_t> bytes;
-            int messages = 0;
         };
 
         juce::String identifierOf (const juce::Array<MidiPortInfo>& ports, const juce::String& name, const char* direction)
@@ -335,20 +333,7 @@ namespace LibrarianCommands
 
             if (source.endsWithIgnoreCase (".syx"))
             {
-                auto state = juce::ValueTree ("Parameters");
-                const auto reading = readSoundOrFail (readFileOrFail (source), source);
-                SoundSysex::apply (reading, state);
-
-                const auto all93 = SoundSysex::fromState (state);
-
-                for (size_t at = 0; at < all93.getSize(); at += TSysexFrame::size)
-                {
-                    const auto frame = TSysexFrame::parse (static_cast<const std::uint8_t*> (all93.getData()) + at, TSysexFrame::size);
-                    const auto entry = SysexMap::entries()[static_cast<size_t> (SysexMap::find (frame->address, frame->type))];
-
-                    if (reading.plainValues.count (entry.parameterID) != 0)
-                        sound.append (static_cast<const std::uint8_t*> (all93.getData()) + at, TSysexFrame::size);
-                }
+                sound = SoundSysex::fromReading (readSoundOrFail (readFileOrFail (source), source));
             }
             else
             {

@@ -1,5 +1,6 @@
 #include "Eventually.h"
 #include "LinkTestSupport.h"
+#include "PortPanelRig.h"
 #include "VirtualMidiDevices.h"
 
 #include "editor/ControlPanel.h"
@@ -16,114 +17,6 @@ void PrintTo (const PortChoices& choices, std::ostream* out)
 
 namespace
 {
-    // One machine's MIDI devices and an instance on them, on a manual clock with a sender that
-    // writes only when the test lets it. The port panel exists only when a test opens it, and
-    // only the test ticks it.
-    struct Session
-    {
-        // Device names, each an input and an output with identifiers prefix + name + "-in" and
-        // "-out": the same device may have other identifiers on another machine or another day.
-        Session (const juce::StringArray& names, const juce::String& identifierPrefix)
-        {
-            for (const auto& name : names)
-                plug (name, identifierPrefix + name);
-
-            processor = std::make_unique<MyPluginAudioProcessor> (
-                MyPluginAudioProcessor::Setup { devices, clock, true, PresetManager::defaultDirectory() });
-        }
-
-        void plug (const juce::String& name, const juce::String& id)
-        {
-            devices->addInput (name, id + "-in");
-            devices->addOutput (name, id + "-out");
-            inputIds.add (id + "-in");
-            outputIds.add (id + "-out");
-        }
-
-        TMidiProcessor& link() { return *processor->midiProcessor; }
-
-        ControlPanel& openPanel()
-        {
-            panel = std::make_unique<ControlPanel> (*processor);
-            return *panel;
-        }
-
-        void tick()
-        {
-            clock->advance (300000);
-            panel->timerCallback();
-            drainOutput();
-        }
-
-        void drainOutput()
-        {
-            for (auto due = link().sender().pump(); due >= 0; due = link().sender().pump())
-                clock->set (due);
-        }
-
-        juce::MemoryBlock saveState()
-        {
-            juce::MemoryBlock block;
-            processor->getStateInformation (block);
-            return block;
-        }
-
-        void restore (const juce::MemoryBlock& block)
-        {
-            processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-        }
-
-        juce::StringArray openInputs() const
-        {
-            juce::StringArray result;
-
-            for (const auto& id : inputIds)
-                if (devices->openInputCount (id) > 0)
-                    result.add (id);
-
-            return result;
-        }
-
-        // The outputs that a note from the host reaches.
-        juce::StringArray whereHostNotesGo()
-        {
-            for (const auto& id : outputIds)
-                devices->clearReceived (id);
-
-            juce::MidiBuffer midi;
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
-            link().forwardHostMidi (midi);
-            drainOutput();
-
-            juce::StringArray result;
-
-            for (const auto& id : outputIds)
-                if (! devices->received (id).empty())
-                    result.add (id);
-
-            return result;
-        }
-
-        int openAttempts() const
-        {
-            auto total = 0;
-
-            for (const auto& id : inputIds)
-                total += devices->openAttempts (id);
-
-            for (const auto& id : outputIds)
-                total += devices->openAttempts (id);
-
-            return total;
-        }
-
-        std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-        std::shared_ptr<VirtualMidiDevices> devices = std::make_shared<VirtualMidiDevices>();
-        std::unique_ptr<MyPluginAudioProcessor> processor;
-        std::unique_ptr<ControlPanel> panel;
-        juce::StringArray inputIds, outputIds;
-    };
-
     // What the user sees of one direction: the device name, or why the chosen one is not open.
     juce::String shown (const juce::ComboBox& box)
     {
@@ -133,7 +26,7 @@ namespace
     // A session in which the user picked XERIL, the second device of its lists, and channel 7.
     juce::MemoryBlock stateChoosingXeril()
     {
-        Session earlier ({ "Keyboard", "XERIL" }, "earlier-");
+        PanelRig earlier ({ "Keyboard", "XERIL" }, "earlier-");
         auto& panel = earlier.openPanel();
         panel.inputBox.setSelectedId (2, juce::sendNotificationSync);
         panel.outputBox.setSelectedId (2, juce::sendNotificationSync);
@@ -145,7 +38,7 @@ namespace
     // The state as it is saved without port choices, as every state was before they were kept.
     juce::MemoryBlock stateWithoutChoices()
     {
-        Session earlier ({ "XERIL" }, "earlier-");
+        PanelRig earlier ({ "XERIL" }, "earlier-");
         earlier.processor->parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (0.25f);
         return earlier.saveState();
     }
@@ -156,7 +49,7 @@ namespace
 TEST (ReconnectedSession, RestoredStateOpensTheChosenDevicesWithoutAWindow)
 {
     const auto saved = stateChoosingXeril();
-    Session reopened ({ "Keyboard", "Other", "XERIL" }, "today-");
+    PanelRig reopened ({ "Keyboard", "Other", "XERIL" }, "today-");
 
     // Some hosts restore on a thread of their own; the ports open on the message thread.
     std::thread hostThread ([&] { reopened.restore (saved); });
@@ -213,7 +106,7 @@ TEST (ReconnectedSession, StateWithoutChoicesOpensNothingAndLeavesOpenPortsAlone
     for (const auto c : { Case { "never connected", false }, Case { "connected by hand", true } })
     {
         SCOPED_TRACE (c.name);
-        Session session ({ "Keyboard", "XERIL" }, "today-");
+        PanelRig session ({ "Keyboard", "XERIL" }, "today-");
 
         if (c.connectedBefore)
         {
@@ -242,7 +135,7 @@ TEST (ReconnectedSession, StateWithoutChoicesOpensNothingAndLeavesOpenPortsAlone
 TEST (ReconnectedSession, MissingDeviceOpensNothingAndShowsAsMissing)
 {
     const auto saved = stateChoosingXeril();
-    Session reopened ({ "Keyboard" }, "today-");
+    PanelRig reopened ({ "Keyboard" }, "today-");
     reopened.restore (saved);
     reopened.processor->reconnectRestoredPorts();
 
@@ -271,7 +164,7 @@ TEST (ReconnectedSession, MissingDeviceOpensNothingAndShowsAsMissing)
 TEST (ReconnectedSession, PresetsNeitherStoreNorChangePortChoices)
 {
     PresetManager::defaultDirectory().deleteRecursively();
-    Session session ({ "Keyboard", "XERIL" }, "today-");
+    PanelRig session ({ "Keyboard", "XERIL" }, "today-");
     session.restore (stateChoosingXeril());
     session.processor->reconnectRestoredPorts();
     ASSERT_EQ (session.openInputs(), juce::StringArray ("today-XERIL-in"));

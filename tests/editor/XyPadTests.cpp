@@ -1,3 +1,5 @@
+#include "HostRecorder.h"
+
 #include "core/ControllerRows.h"
 #include "core/Params.h"
 #include "editor/XyPadADSR.h"
@@ -22,46 +24,6 @@ namespace
                                                                         Rows::Eg::release };
 
     size_t slotOf (Axis axis) { return static_cast<size_t> (axis); }
-
-    // Records what the host would see: gesture begins and ends and value changes, and the last
-    // value it was told for each parameter.
-    class HostRecorder : public juce::AudioProcessorListener
-    {
-    public:
-        explicit HostRecorder (MyPluginAudioProcessor& p) : processor (p) { processor.addListener (this); }
-        ~HostRecorder() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            events.add ("change " + idOf (index));
-            values.push_back (value);
-            lastValues[idOf (index)] = value;
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            events.add ("begin " + idOf (index));
-        }
-
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            events.add ("end " + idOf (index));
-        }
-
-        juce::StringArray events;
-        std::vector<float> values;
-        std::map<juce::String, float> lastValues;
-
-    private:
-        juce::String idOf (int index) const
-        {
-            return dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index])->paramID;
-        }
-
-        MyPluginAudioProcessor& processor;
-    };
 
     // The pad as the envelope panel lays it out, every stage parameter at the same value, with
     // (unless asked otherwise) a value field registered for each stage.
@@ -402,7 +364,7 @@ TEST (XyPadGestures, OneGesturePerParameterFromPressToRelease)
 
         expected.addArray (c.ends);
 
-        EXPECT_EQ (host.events, expected) << c.name << ": " << host.events.joinIntoString (", ");
+        EXPECT_EQ (host.eventsWithoutValues(), expected) << c.name << ": " << host.events.joinIntoString (", ");
         EXPECT_TRUE (rig.processor.parametersInGesture.snapshot().isEmpty()) << c.name;
     }
 }

@@ -171,3 +171,18 @@ TEST (SoundSysex, AParameterTheFileDoesNotSetKeepsItsValue)
     EXPECT_EQ (plainIn (state, "FLT_RESONANCE"), 1023.0f);
     EXPECT_EQ (plainIn (state, "MOD1_SRC"), 12.0f);
 }
+
+TEST (SoundSysex, APartialSoundIsWrittenBackAsOnlyItsOwnFramesInAddressOrder)
+{
+    // Read in the opposite order of their addresses.
+    auto bytes = frame (0x60, 0x01, 2);               // LFO_FORM
+    const auto cutoff = frame (0x20, 0x00, 700);      // FLT_CUTOFF
+    bytes.insert (bytes.end(), cutoff.begin(), cutoff.end());
+
+    const auto written = bytesOf (SoundSysex::fromReading (readBytes (bytes)));
+
+    auto expected = cutoff;
+    const auto form = frame (0x60, 0x01, 2);
+    expected.insert (expected.end(), form.begin(), form.end());
+    EXPECT_EQ (written, expected);
+}

@@ -2,6 +2,9 @@
 
 #include "core/PluginProcessor.h"
 
+#include <map>
+#include <vector>
+
 // Records what the host would see of a plug-in instance: gesture begins and ends and value
 // changes, each as one line ("begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000", "end FLT_CUTOFF"). A
 // change made while the instance applies that parameter's value from the instrument ends in
@@ -16,6 +19,8 @@ public:
     {
         events.add ("change " + idOf (index) + " " + juce::String (value, 4)
                     + (MyPluginAudioProcessor::isApplyingValue (*processor.getParameters()[index]) ? " applying" : ""));
+        values.push_back (value);
+        lastValues[idOf (index)] = value;
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -39,7 +44,25 @@ public:
         return n;
     }
 
+    // The lines without their values: "begin X", "change X", "end X".
+    juce::StringArray eventsWithoutValues() const
+    {
+        juce::StringArray kinds;
+
+        for (const auto& e : events)
+        {
+            const auto words = juce::StringArray::fromTokens (e, false);
+            kinds.add (words[0] + " " + words[1]);
+        }
+
+        return kinds;
+    }
+
     juce::StringArray events;
+
+    // Every value the host was told, in order, and the last one for each parameter ID.
+    std::vector<float> values;
+    std::map<juce::String, float> lastValues;
 
 private:
     juce::String idOf (int index) const
