@@ -275,7 +275,7 @@ void ControlPanel::showLinkState (bool isLinked)
         return;
 
     processor.linked = isLinked;
-    linkLabel.setColour (juce::Label::textColourId, isLinked ? panelLnf.linkedColour : panelLnf.unlinkedColour);
+    linkLabel.setColour (juce::Label::textColourId, isLinked ? panelLnf->linkedColour : panelLnf->unlinkedColour);
     linkLabel.setText (text, juce::dontSendNotification);
 
     for (auto* button : { &sendButton, &receiveButton })
@@ -299,6 +299,6 @@ void ControlPanel::sendAllParameters()
     }
 }
 
-void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf.accentColour); }
+void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf->accentColour); }
 
-void ControlPanel::flashReceive() { receiveStyle.flash (receiveButton, panelLnf.accentColour); }
+void ControlPanel::flashReceive() { receiveStyle.flash (receiveButton, panelLnf->accentColour); }

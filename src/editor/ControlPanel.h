@@ -42,7 +42,7 @@ private:
     std::unique_ptr<juce::Drawable> receiveIcon;
     SVGButtonStyle receiveStyle;
     MyPluginAudioProcessor& processor;
-    CustomLNF panelLnf;
+    SharedLook panelLnf;
     juce::Label inputCaption, outputCaption, channelCaption;
 
     // The devices that the input and output boxes list, item ID i + 1 for position i.

@@ -48,6 +48,9 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     modTabs.setTabBarDepth (30);
     addAndMakeVisible (modTabs);
 
+    for (auto& panel : modPanels)
+        panel.setFixedLayerDrawnByWindow (true);
+
     for (auto* panel : fixedPanels())
     {
         panel->setFixedLayerDrawnByWindow (true);
@@ -79,42 +82,68 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
 // frames, titles and captions of the sections nearly as much again: together most of the cost of
 // opening the window. Neither depends on any value, so they are drawn once into one picture that
 // JUCE's image cache keeps while any window shows it (and for a few seconds after); opening and
-// repainting the window only copy it.
-juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers()
+// repainting the window only copy it. The modulation slot on show has its own copy of the
+// picture with its frame and captions in it, since all four slots take turns at one place.
+juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers (int modSlot)
 {
-    const auto hash = static_cast<juce::int64> (0x5845524942470000LL) + getWidth() * 10000 + getHeight();
-    auto image = juce::ImageCache::getFromHashCode (hash);
+    const auto baseHash = static_cast<juce::int64> (0x5845524942470000LL) + getWidth() * 10000 + getHeight();
+    auto base = juce::ImageCache::getFromHashCode (baseHash);
 
-    if (! image.isValid())
+    if (! base.isValid())
     {
-        image = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
-        juce::Graphics g (image);
-        const auto centre = image.getBounds().toFloat().getCentre();
+        base = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
+        juce::Graphics g (base);
+        const auto centre = base.getBounds().toFloat().getCentre();
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF505050), centre, juce::Colour (0xFF160B0B), {}, true));
         g.fillAll();
 
         for (auto* panel : fixedPanels())
-        {
-            const juce::Graphics::ScopedSaveState state (g);
-            g.setOrigin (panel->getPosition());
-            panel->paintFixedLayer (g);
-        }
+            paintFixedLayerOf (*panel, g);
 
-        juce::ImageCache::addImageToCache (image, hash);
+        juce::ImageCache::addImageToCache (base, baseHash);
     }
 
-    return image;
+    if (! juce::isPositiveAndBelow (modSlot, static_cast<int> (modPanels.size())))
+        return base;
+
+    const auto slotHash = baseHash + 1 + modSlot;
+    auto withSlot = juce::ImageCache::getFromHashCode (slotHash);
+
+    if (! withSlot.isValid())
+    {
+        withSlot = base.createCopy();
+        juce::Graphics g (withSlot);
+        paintFixedLayerOf (modPanels[static_cast<size_t> (modSlot)], g);
+        juce::ImageCache::addImageToCache (withSlot, slotHash);
+    }
+
+    return withSlot;
+}
+
+// Clipped to the panel, as its own paint would be: half of the frame's stroke lies outside.
+void MyPluginAudioProcessorEditor::paintFixedLayerOf (SectionPanel& panel, juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (getLocalPoint (&panel, juce::Point<int>()));
+    g.reduceClipRegion (panel.getLocalBounds());
+    panel.paintFixedLayer (g);
 }
 
 void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (background.getBounds() != getLocalBounds())
-        background = backgroundWithFixedLayers();
+    const auto modSlot = modTabs.getCurrentTabIndex();
+
+    if (background.getBounds() != getLocalBounds() || backgroundModSlot != modSlot)
+    {
+        background = backgroundWithFixedLayers (modSlot);
+        backgroundModSlot = modSlot;
+    }
 
     g.drawImageAt (background, 0, 0);
 }
 
-// The modulation panels change places as their tabs are chosen; every other panel stays put.
+// The modulation panels take turns at one place as their tabs are chosen; every other panel
+// stays put.
 std::vector<SectionPanel*> MyPluginAudioProcessorEditor::fixedPanels()
 {
     auto panels = sectionPanels();

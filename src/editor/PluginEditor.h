@@ -57,8 +57,10 @@ public:
 
     // The editor's look: installed on the editor, so every child without a look of its own draws
     // with it, and on the processor's tooltip window while the editor exists. Never the
-    // process-wide default, which other instances' editors would then draw with.
-    CustomLNF lnf;
+    // process-wide default, which other instances' editors would then draw with. Nothing changes
+    // it after it is built, so the open windows share one.
+    juce::SharedResourcePointer<CustomLNF> sharedLnf;
+    CustomLNF& lnf { sharedLnf.getObject() };
     PresetPanel presetPanel;
     ControlPanel controlPanel;
 
@@ -83,8 +85,10 @@ private:
     std::array<juce::String, 4> modTabNames;
 
     std::vector<SectionPanel*> fixedPanels();
-    juce::Image backgroundWithFixedLayers();
+    juce::Image backgroundWithFixedLayers (int modSlot);
+    void paintFixedLayerOf (SectionPanel&, juce::Graphics&);
     juce::Image background;
+    int backgroundModSlot = -1;
     LinkViewUpdates linkViewUpdates { pluginProcessor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)

@@ -421,7 +421,7 @@ void PresetPanel::showCurrentPreset()
 void PresetPanel::showFailure (const juce::String& message, const juce::String& reason)
 {
     failureShown = true;
-    presetList.setColour (juce::ComboBox::textColourId, look.unlinkedColour);
+    presetList.setColour (juce::ComboBox::textColourId, look->unlinkedColour);
     presetList.setTooltip (reason);
     presetList.setText (message, juce::dontSendNotification);
 }

@@ -63,7 +63,7 @@ private:
     void clearFailure();
 
     // Read for its colours only; the editor's look draws the bar.
-    const CustomLNF look;
+    SharedLook look;
 
     // The icons and their styles come first, so that no button outlives its look.
     std::unique_ptr<juce::Drawable> saveIcon;

@@ -423,6 +423,29 @@ void SectionPanel::paintFixedLayer (juce::Graphics& g)
         g.drawText (control->component().getName(), area.getX(), area.getY() - captionHeight, area.getWidth(),
                     captionHeight, panelSpec.captionJustification, true);
     }
+
+    // Lists paint their own frames unless the window keeps them in its picture.
+    if (! fixedLayerDrawnByWindow)
+        return;
+
+    for (const auto& control : controls)
+    {
+        if (auto* list = dynamic_cast<List*> (control.get()))
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (list->list.getPosition());
+            list->list.paintFrame (g);
+        }
+    }
+}
+
+void SectionPanel::setFixedLayerDrawnByWindow (bool drawnByWindow)
+{
+    fixedLayerDrawnByWindow = drawnByWindow;
+
+    for (const auto& control : controls)
+        if (auto* list = dynamic_cast<List*> (control.get()))
+            list->list.setFrameDrawnByOwner (drawnByWindow);
 }
 
 void SectionPanel::resized()

@@ -121,9 +121,10 @@ public:
 
     // What the panel draws that no value changes: its frame, title and captions. A window that
     // keeps the panel at a fixed place draws this once into its own background, which it keeps,
-    // and tells the panel, which then paints only its controls.
+    // and tells the panel, which then paints only its controls; the frames of the lists then
+    // join the layer too.
     virtual void paintFixedLayer (juce::Graphics&);
-    void setFixedLayerDrawnByWindow (bool drawnByWindow) noexcept { fixedLayerDrawnByWindow = drawnByWindow; }
+    void setFixedLayerDrawnByWindow (bool drawnByWindow);
 
     // The control of this controller row, or null when the row is not on this panel.
     virtual MirroredControl* controlFor (int row);

@@ -6,6 +6,11 @@ CustomListBoxComponent::CustomListBoxComponent()
     listBox->setMultipleSelectionEnabled (false);
     listBox->setColour (juce::ListBox::backgroundColourId, look->listBackgroundColour);
     listBox->setWantsKeyboardFocus (false);
+    // The rows lie wholly inside the frame (the list is inset by half the frame's corner size),
+    // so behind them is the frame, or the list's own background where that hides the frame.
+    const auto& background = look->listBackgroundColour;
+    listBox->rowBackdrop = background.isTransparent() ? look->listFrameColour
+                                                      : (background.isOpaque() ? background : juce::Colour());
     addAndMakeVisible (*listBox);
 }
 
@@ -25,6 +30,12 @@ void CustomListBoxComponent::removeListener (CustomListBox::Listener* listener)
 }
 
 void CustomListBoxComponent::paint (juce::Graphics& g)
+{
+    if (! frameDrawnByOwner)
+        paintFrame (g);
+}
+
+void CustomListBoxComponent::paintFrame (juce::Graphics& g) const
 {
     g.setColour (look->listFrameColour);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);

@@ -20,11 +20,19 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The frame, in the component's own coordinates. An owner that keeps the list at a fixed
+    // place may draw the frame once into a picture of its own and tell the list, which then
+    // paints only its rows.
+    void paintFrame (juce::Graphics&) const;
+    void setFrameDrawnByOwner (bool drawnByOwner) noexcept { frameDrawnByOwner = drawnByOwner; }
+
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     std::unique_ptr<CustomListBox> listBox;
     SharedLook look;
 
 private:
+    bool frameDrawnByOwner = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomListBoxComponent)
 };

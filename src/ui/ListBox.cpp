@@ -148,7 +148,7 @@ void CustomListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int
     const auto key = CachedPictures::key ({ 0x4C524F57, text.hashCode64(), static_cast<juce::int64> (colour.getARGB()), width, height,
                                             juce::roundToInt (font.getHeight() * 1000.0f), font.getStyleFlags() });
 
-    CachedPictures::draw (g, key, 0, 0, width, height, [&] (juce::Graphics& picture, int w, int h)
+    CachedPictures::drawOnColour (g, key, rowBackdrop, 0, 0, width, height, [&] (juce::Graphics& picture, int w, int h)
     {
         picture.setColour (colour);
         picture.setFont (font);

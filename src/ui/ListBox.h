@@ -49,6 +49,10 @@ public:
     juce::Font listFont { look->listFont };
     juce::Font listSelectedFont { look->listSelectedFont };
 
+    // What the rows are painted on, when the list's owner paints an opaque colour behind them;
+    // transparent when it does not. Rows on a colour are kept as opaque pictures.
+    juce::Colour rowBackdrop;
+
     // The list font's height before any shrinking; the rows are sized from it, so that a list
     // laid out again does not shrink its rows and fonts once more each time.
     const float naturalFontHeight = listFont.getHeight();

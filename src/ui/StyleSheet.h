@@ -109,7 +109,8 @@ class CachedPictures
 {
 public:
     template <typename Paint>
-    static void draw (juce::Graphics& g, juce::int64 key, int x, int y, int width, int height, Paint&& paint)
+    static void draw (juce::Graphics& g, juce::int64 key, int x, int y, int width, int height, Paint&& paint,
+                      juce::Image::PixelFormat format = juce::Image::ARGB)
     {
         if (! cacheable (g, width, height))
         {
@@ -123,13 +124,34 @@ public:
 
         if (! picture.isValid())
         {
-            picture = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            picture = juce::Image (format, width, height, true, juce::SoftwareImageType());
             juce::Graphics pictureGraphics (picture);
             paint (pictureGraphics, width, height);
             juce::ImageCache::addImageToCache (picture, key);
         }
 
         g.drawImageAt (picture, x, y);
+    }
+
+    // The same for a picture painted over an opaque colour that fills its whole box: the
+    // picture is then opaque too, and copying it costs a fraction of blending a transparent one.
+    template <typename Paint>
+    static void drawOnColour (juce::Graphics& g, juce::int64 key, juce::Colour backdrop, int x, int y, int width,
+                              int height, Paint&& paint)
+    {
+        if (! backdrop.isOpaque())
+        {
+            draw (g, key, x, y, width, height, std::forward<Paint> (paint));
+            return;
+        }
+
+        draw (g, CachedPictures::key ({ key, static_cast<juce::int64> (backdrop.getARGB()) }), x, y, width, height,
+              [&] (juce::Graphics& picture, int w, int h)
+              {
+                  picture.fillAll (backdrop);
+                  paint (picture, w, h);
+              },
+              juce::Image::RGB);
     }
 
     // One key from the things a picture depends on.

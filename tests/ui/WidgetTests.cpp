@@ -475,7 +475,7 @@ TEST (CustomListBoxFonts, RowsShrinkBothFontsOnceToFitAndKeepTheSmallerSize)
     }
 }
 
-TEST (CustomListBoxRows, SelectedRowIsBoldInTheAccentOthersBlackWithoutBackground)
+TEST (CustomListBoxRows, SelectedRowIsBoldInTheAccentOthersBlackWithoutHighlight)
 {
     CustomListBoxComponent list;
     list.populateListBox ({ "SAW", "SQUARE" });
@@ -488,10 +488,19 @@ TEST (CustomListBoxRows, SelectedRowIsBoldInTheAccentOthersBlackWithoutBackgroun
 
     EXPECT_GT (uitest::countColour (selectedRow, list.look->listSelectedTextColour, 8), 5);
     EXPECT_EQ (uitest::countColour (otherRow, list.look->listSelectedTextColour, 60), 0);
-    EXPECT_GT (uitest::countPixels (otherRow, [] (juce::Colour c) { return c.getAlpha() > 100 && c.getBrightness() < 0.1f; }), 5);
+    EXPECT_GT (uitest::countPixels (otherRow, [] (juce::Colour c) { return c.getAlpha() > 100 && c.getBrightness() < 0.4f; }), 5);
 
-    // No row background: the row's empty right part stays transparent.
-    EXPECT_EQ (selectedRow.getPixelAt (selectedRow.getWidth() - 2, 5).getAlpha(), 0);
+    // No highlight: the selected row's empty right part shows the frame's colour, as the
+    // other row's does; rows of a list with nothing opaque behind them stay transparent there.
+    const auto emptyPart = [] (const juce::Image& row) { return row.getPixelAt (row.getWidth() - 2, 5); };
+    EXPECT_EQ (emptyPart (selectedRow), list.look->listFrameColour);
+    EXPECT_EQ (emptyPart (otherRow), list.look->listFrameColour);
+
+    list.listBox->rowBackdrop = juce::Colours::transparentBlack;
+    list.listBox->repaint();
+    const auto bareRows = uitest::render (*list.listBox);
+    EXPECT_EQ (emptyPart (bareRows.getClippedImage ({ 0, 10, bareRows.getWidth(), 10 })).getAlpha(), 0);
+    EXPECT_GT (uitest::countColour (bareRows, list.look->listSelectedTextColour, 8), 5);
 }
 
 //==============================================================================
