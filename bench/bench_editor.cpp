@@ -65,8 +65,158 @@ namespace
         }
     }
 
+    // The framework's widgets that the window is made of (lists, knobs, labels, switches,
+    // buttons, boxes, the tabs), each with the kind, place and row count it has in the window,
+    // built and laid out with the framework's default look but not painted: what opening the
+    // window costs before any look paints a pixel.
+    class WindowWidgets
+    {
+    public:
+        explicit WindowWidgets (juce::Component& window) : size (window.getLocalBounds())
+        {
+            collect (window, window);
+        }
+
+        std::unique_ptr<juce::Component> build() const
+        {
+            auto window = std::make_unique<Bare>();
+            window->setSize (size.getWidth(), size.getHeight());
+
+            for (const auto& widget : widgets)
+            {
+                auto component = make (widget, *window);
+                component->setBounds (widget.bounds);
+                window->addAndMakeVisible (*component);
+                window->owned.push_back (std::move (component));
+            }
+
+            return window;
+        }
+
+        size_t count() const { return widgets.size(); }
+
+    private:
+        enum class Kind { list, knob, label, toggle, button, box, tabs };
+
+        struct Widget
+        {
+            Kind kind;
+            juce::Rectangle<int> bounds;
+            int rows;
+            juce::String text;
+        };
+
+        struct Rows final : public juce::ListBoxModel
+        {
+            explicit Rows (int count) : numRows (count) {}
+            int getNumRows() override { return numRows; }
+
+            void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+            {
+                g.setColour (selected ? juce::Colours::orange : juce::Colours::black);
+                g.drawText (juce::String (row), 0, 0, width, height, juce::Justification::centredLeft, true);
+            }
+
+            const int numRows;
+        };
+
+        struct Bare final : public juce::Component
+        {
+            std::vector<std::unique_ptr<juce::ListBoxModel>> models;
+            std::vector<std::unique_ptr<juce::Component>> owned;
+
+            ~Bare() override
+            {
+                owned.clear();
+            }
+        };
+
+        void collect (const juce::Component& window, juce::Component& component)
+        {
+            for (auto* child : component.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                const auto bounds = window.getLocalArea (child->getParentComponent(), child->getBounds());
+
+                if (auto* list = dynamic_cast<juce::ListBox*> (child))
+                    widgets.push_back ({ Kind::list, bounds, list->getModel()->getNumRows(), {} });
+                else if (dynamic_cast<juce::Slider*> (child) != nullptr)
+                    widgets.push_back ({ Kind::knob, bounds, 0, {} });
+                else if (auto* label = dynamic_cast<juce::Label*> (child))
+                    widgets.push_back ({ Kind::label, bounds, 0, label->getText() });
+                else if (dynamic_cast<juce::ToggleButton*> (child) != nullptr)
+                    widgets.push_back ({ Kind::toggle, bounds, 0, {} });
+                else if (dynamic_cast<juce::Button*> (child) != nullptr)
+                    widgets.push_back ({ Kind::button, bounds, 0, {} });
+                else if (dynamic_cast<juce::ComboBox*> (child) != nullptr)
+                    widgets.push_back ({ Kind::box, bounds, 0, {} });
+                else if (auto* tabs = dynamic_cast<juce::TabbedComponent*> (child))
+                {
+                    widgets.push_back ({ Kind::tabs, bounds, tabs->getNumTabs(), {} });
+                    collect (window, *child);
+                }
+                else
+                    collect (window, *child);
+            }
+        }
+
+        static std::unique_ptr<juce::Component> make (const Widget& widget, Bare& window)
+        {
+            switch (widget.kind)
+            {
+                case Kind::list:
+                {
+                    window.models.push_back (std::make_unique<Rows> (widget.rows));
+                    auto list = std::make_unique<juce::ListBox> ("", window.models.back().get());
+                    list->setRowHeight (10);
+                    list->selectRow (0);
+                    return list;
+                }
+                case Kind::knob:   return std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+                case Kind::label:  return std::make_unique<juce::Label> ("", widget.text);
+                case Kind::toggle: return std::make_unique<juce::ToggleButton>();
+                case Kind::button: return std::make_unique<juce::TextButton>();
+                case Kind::box:    return std::make_unique<juce::ComboBox>();
+                case Kind::tabs:
+                {
+                    auto tabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtLeft);
+
+                    for (int i = 0; i < widget.rows; ++i)
+                        tabs->addTab (juce::String (i), juce::Colours::grey, nullptr, false);
+
+                    return tabs;
+                }
+            }
+
+            return {};
+        }
+
+        juce::Rectangle<int> size;
+        std::vector<Widget> widgets;
+    };
+
+    const WindowWidgets* windowWidgets = nullptr;
+
+    void BM_BuildWindowWidgets (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            auto window = windowWidgets->build();
+            benchmark::DoNotOptimize (window.get());
+
+            state.PauseTiming();
+            window.reset();
+            state.ResumeTiming();
+        }
+
+        state.counters["widgets"] = static_cast<double> (windowWidgets->count());
+    }
+
     BENCHMARK (BM_OpenEditor_Generic)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
     BENCHMARK (BM_OpenEditor_Plugin)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+    BENCHMARK (BM_BuildWindowWidgets)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
     // An instance linked to the simulated instrument, its window open, and 1,000 changes as the
     // instrument would send them: random parameters, random values.
@@ -179,7 +329,11 @@ int main (int argc, char** argv)
     Burst b;
     burst = &b;
 
+    const WindowWidgets widgets (*b.editor);
+    windowWidgets = &widgets;
+
     const auto result = runWithRatios (argc, argv, { { "open the editor", "BM_OpenEditor_Plugin", "BM_OpenEditor_Generic", 1.5 },
+                                                     { "building the window's framework widgets alone", "BM_BuildWindowWidgets", "BM_OpenEditor_Generic", 0.0 },
                                                      { "a burst from the instrument", "BM_Burst_Instrument", "BM_Burst_Controls", 1.5 } });
 
     std::cout << "heap allocations per change of a burst from the instrument: " << allocationsPerChange (b) << "\n";
