@@ -57,6 +57,20 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
         addAndMakeVisible (*panel);
     }
 
+    // Nothing between the window and the knobs, readouts, fields and switches paints: the
+    // panels leave their fixed layers to the window, the port panel and the preset bar paint
+    // nothing of their own.
+    std::vector<juce::Component*> plainParents { &presetPanel, &controlPanel };
+
+    for (auto* panel : sectionPanels())
+        plainParents.push_back (panel);
+
+    for (auto* parent : plainParents)
+        for (auto* child : parent->getChildren())
+            if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Label*> (child) != nullptr
+                || dynamic_cast<juce::ToggleButton*> (child) != nullptr)
+                KeptBackdrop::markLyingOnIt (*child);
+
     for (auto* panel : sectionPanels())
         for (int row = 0; row < TControllers::numRows; ++row)
             if (auto* control = panel->controlFor (row))
@@ -84,9 +98,15 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
 // JUCE's image cache keeps while any window shows it (and for a few seconds after); opening and
 // repainting the window only copy it. The modulation slot on show has its own copy of the
 // picture with its frame and captions in it, since all four slots take turns at one place.
+juce::int64 MyPluginAudioProcessorEditor::backgroundKeyFor (int modSlot) const
+{
+    const auto base = static_cast<juce::int64> (0x5845524942470000LL) + getWidth() * 10000 + getHeight();
+    return juce::isPositiveAndBelow (modSlot, static_cast<int> (modPanels.size())) ? base + 1 + modSlot : base;
+}
+
 juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers (int modSlot)
 {
-    const auto baseHash = static_cast<juce::int64> (0x5845524942470000LL) + getWidth() * 10000 + getHeight();
+    const auto baseHash = backgroundKeyFor (-1);
     auto base = juce::ImageCache::getFromHashCode (baseHash);
 
     if (! base.isValid())
@@ -106,7 +126,7 @@ juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers (int modSlot
     if (! juce::isPositiveAndBelow (modSlot, static_cast<int> (modPanels.size())))
         return base;
 
-    const auto slotHash = baseHash + 1 + modSlot;
+    const auto slotHash = backgroundKeyFor (modSlot);
     auto withSlot = juce::ImageCache::getFromHashCode (slotHash);
 
     if (! withSlot.isValid())
@@ -133,10 +153,10 @@ void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto modSlot = modTabs.getCurrentTabIndex();
 
-    if (background.getBounds() != getLocalBounds() || backgroundModSlot != modSlot)
+    if (background.getBounds() != getLocalBounds() || backgroundKey != backgroundKeyFor (modSlot))
     {
         background = backgroundWithFixedLayers (modSlot);
-        backgroundModSlot = modSlot;
+        backgroundKey = backgroundKeyFor (modSlot);
     }
 
     g.drawImageAt (background, 0, 0);

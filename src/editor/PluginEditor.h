@@ -8,6 +8,7 @@
 #include "editor/Sections.h"
 #include "link/LinkView.h"
 #include "ui/CustomTabbedComponent.h"
+#include "ui/KeptBackdrop.h"
 #include "ui/StyleSheet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,7 +23,8 @@
 // mirrors the hardware link's news as the link's registered view.
 class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::TooltipClient,
-                                     public LinkView
+                                     public LinkView,
+                                     public KeptBackdrop
 {
 public:
     MyPluginAudioProcessorEditor (MyPluginAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs);
@@ -37,6 +39,9 @@ public:
     void refreshControl (int controllerRow, float plainValue) override;
     void markPresetModified() override;
     void refreshModulationCaption (int slot) override;
+
+    juce::Image keptBackdrop() const override { return background; }
+    juce::int64 keptBackdropKey() const override { return backgroundKey; }
 
     static constexpr int width = 1000;
     static constexpr int height = 670;
@@ -85,10 +90,11 @@ private:
     std::array<juce::String, 4> modTabNames;
 
     std::vector<SectionPanel*> fixedPanels();
+    juce::int64 backgroundKeyFor (int modSlot) const;
     juce::Image backgroundWithFixedLayers (int modSlot);
     void paintFixedLayerOf (SectionPanel&, juce::Graphics&);
     juce::Image background;
-    int backgroundModSlot = -1;
+    juce::int64 backgroundKey = 0;
     LinkViewUpdates linkViewUpdates { pluginProcessor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)

@@ -16,7 +16,7 @@ void BipolarSlider::drawRotarySlider (juce::Graphics& g, int x, int y, int width
     const auto enabled = slider.isEnabled();
     const auto value = slider.getValue();
 
-    KnobPictures::draw (g, KnobPictures::bipolar, x, y, width, height, sliderPos, startAngle, endAngle, enabled,
+    KnobPictures::draw (g, slider, KnobPictures::bipolar, x, y, width, height, sliderPos, startAngle, endAngle,
                         [&] (juce::Graphics& knobGraphics, int w, int h)
     {
         const RotaryKnobGeometry knob (0, 0, w, h);

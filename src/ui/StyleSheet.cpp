@@ -123,19 +123,26 @@ void CustomLNF::drawButtonText (juce::Graphics& g, juce::TextButton& button, boo
 
 void CustomLNF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool isDown)
 {
-    const auto w = static_cast<float> (button.getWidth());
-    const auto h = static_cast<float> (button.getHeight());
     const auto on = button.getToggleState();
+    const auto track = on ? toggleOnColour : offColour;
+    const auto key = CachedPictures::key ({ 0x53574348, button.getWidth(), button.getHeight(), on ? 1 : 0, isDown ? 1 : 0, static_cast<juce::int64> (track.getARGB()),
+                                            static_cast<juce::int64> (toggleKnobColour.getARGB()) });
 
-    g.setColour (on ? toggleOnColour : offColour);
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, h * 0.5f);
+    CachedPictures::drawOnBackdrop (g, button, key, 0, 0, button.getWidth(), button.getHeight(), [&] (juce::Graphics& picture, int width, int height)
+    {
+        const auto w = static_cast<float> (width);
+        const auto h = static_cast<float> (height);
 
-    const auto knobWidth = 0.9f * h;
-    g.setColour (toggleKnobColour);
-    g.fillEllipse (on ? w - knobWidth : 0.0f, 0.0f, knobWidth, h);
+        picture.setColour (track);
+        picture.fillRoundedRectangle (0.0f, 0.0f, w, h, h * 0.5f);
 
-    if (isDown)
-        g.fillEllipse (0.0f, 0.0f, knobWidth, h);
+        const auto knobWidth = 0.9f * h;
+        picture.setColour (toggleKnobColour);
+        picture.fillEllipse (on ? w - knobWidth : 0.0f, 0.0f, knobWidth, h);
+
+        if (isDown)
+            picture.fillEllipse (0.0f, 0.0f, knobWidth, h);
+    });
 }
 
 void CustomLNF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&)
@@ -266,7 +273,11 @@ void CustomLNF::drawLabel (juce::Graphics& g, juce::Label& label)
                                             juce::roundToInt (minimumScale * 1000.0f), juce::roundToInt (textFont.getHeight() * 1000.0f),
                                             textFont.getStyleFlags() });
 
-    CachedPictures::draw (g, key, 0, 0, label.getWidth(), label.getHeight(), [&] (juce::Graphics& picture, int width, int height)
+    // Half the window's labels are readouts of knobs that show no number.
+    if (text.isEmpty() && background.isTransparent() && outline.isTransparent())
+        return;
+
+    CachedPictures::drawOnBackdrop (g, label, key, 0, 0, label.getWidth(), label.getHeight(), [&] (juce::Graphics& picture, int width, int height)
     {
         picture.fillAll (background);
         picture.setColour (textColour);
@@ -305,7 +316,7 @@ void CustomLNF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, in
         knobGraphics.drawLine (knob.pointer (track, toAngle), knob.lineWidth);
     };
 
-    KnobPictures::draw (g, KnobPictures::plain, x, y, width, height, sliderPos, startAngle, endAngle, enabled, paintKnob);
+    KnobPictures::draw (g, slider, KnobPictures::plain, x, y, width, height, sliderPos, startAngle, endAngle, paintKnob);
 }
 
 juce::Rectangle<int> CustomLNF::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
@@ -365,7 +376,7 @@ void CustomLNF::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bo
         picture.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
                                   .translated (0.0f, static_cast<float> (tabLength)));
         layout.draw (picture, { static_cast<float> (tabLength), static_cast<float> (tabDepth) });
-    });
+    }, background.isOpaque() ? juce::Image::RGB : juce::Image::ARGB);
 }
 
 void CustomLNF::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)

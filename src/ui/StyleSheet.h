@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/KeptBackdrop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The editor's drawing style: Roboto Condensed fonts, a fixed palette that panels and widgets
@@ -154,6 +156,34 @@ public:
               juce::Image::RGB);
     }
 
+    // The same for a picture of what a component paints, in the component's coordinates. When
+    // the component lies straight on its window's kept backdrop, the picture has that part of
+    // the backdrop in it and is opaque, so it belongs to that place and that backdrop alone.
+    template <typename Paint>
+    static void drawOnBackdrop (juce::Graphics& g, const juce::Component& component, juce::int64 key, int x, int y,
+                                int width, int height, Paint&& paint)
+    {
+        if (cacheable (g, width, height))
+        {
+            const auto behind = KeptBackdrop::behind (component);
+            const auto area = juce::Rectangle<int> (x, y, width, height) + behind.origin;
+
+            if (behind.picture.isValid() && behind.picture.getBounds().contains (area))
+            {
+                draw (g, CachedPictures::key ({ key, behind.key, area.getX(), area.getY() }), x, y, width, height,
+                      [&] (juce::Graphics& picture, int w, int h)
+                      {
+                          picture.drawImageAt (behind.picture, -area.getX(), -area.getY());
+                          paint (picture, w, h);
+                      },
+                      juce::Image::RGB);
+                return;
+            }
+        }
+
+        draw (g, key, x, y, width, height, std::forward<Paint> (paint));
+    }
+
     // One key from the things a picture depends on.
     static juce::int64 key (std::initializer_list<juce::int64> parts) noexcept;
 
@@ -172,12 +202,13 @@ struct KnobPictures
     };
 
     template <typename Paint>
-    static void draw (juce::Graphics& g, Style style, int x, int y, int width, int height, float sliderPos,
-                      float startAngle, float endAngle, bool enabled, Paint&& paint)
+    static void draw (juce::Graphics& g, const juce::Slider& slider, Style style, int x, int y, int width, int height,
+                      float sliderPos, float startAngle, float endAngle, Paint&& paint)
     {
         if (hasDefaultAngles (startAngle, endAngle))
         {
-            CachedPictures::draw (g, key (style, width, height, sliderPos, enabled), x, y, width, height, paint);
+            CachedPictures::drawOnBackdrop (g, slider, key (style, width, height, sliderPos, slider.isEnabled()), x, y,
+                                            width, height, paint);
             return;
         }
 
