@@ -214,9 +214,28 @@ namespace
         state.counters["widgets"] = static_cast<double> (windowWidgets->count());
     }
 
+    // The least any window of this size paints at its first paint: one kept picture of its
+    // whole area copied into the image.
+    void BM_PaintKeptWindowPicture (benchmark::State& state)
+    {
+        struct KeptPicture final : public juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.drawImageAt (picture, 0, 0); }
+
+            juce::Image picture { juce::Image::RGB, MyPluginAudioProcessorEditor::width, MyPluginAudioProcessorEditor::height,
+                                  true, juce::SoftwareImageType() };
+        } window;
+
+        window.setSize (MyPluginAudioProcessorEditor::width, MyPluginAudioProcessorEditor::height);
+
+        for (auto _ : state)
+            firstPaint (window);
+    }
+
     BENCHMARK (BM_OpenEditor_Generic)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
     BENCHMARK (BM_OpenEditor_Plugin)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
     BENCHMARK (BM_BuildWindowWidgets)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+    BENCHMARK (BM_PaintKeptWindowPicture)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
     // An instance linked to the simulated instrument, its window open, and 1,000 changes as the
     // instrument would send them: random parameters, random values.
@@ -334,6 +353,7 @@ int main (int argc, char** argv)
 
     const auto result = runWithRatios (argc, argv, { { "open the editor", "BM_OpenEditor_Plugin", "BM_OpenEditor_Generic", 1.5 },
                                                      { "building the window's framework widgets alone", "BM_BuildWindowWidgets", "BM_OpenEditor_Generic", 0.0 },
+                                                     { "painting a window of its size from one kept picture", "BM_PaintKeptWindowPicture", "BM_OpenEditor_Generic", 0.0 },
                                                      { "a burst from the instrument", "BM_Burst_Instrument", "BM_Burst_Controls", 1.5 } });
 
     std::cout << "heap allocations per change of a burst from the instrument: " << allocationsPerChange (b) << "\n";

@@ -141,7 +141,9 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
       processor (p)
 {
     sendStyle.icon = sendIcon.get();
+    sendStyle.iconKey = static_cast<juce::int64> (IconId::midiSend) + 1;
     receiveStyle.icon = receiveIcon.get();
+    receiveStyle.iconKey = static_cast<juce::int64> (IconId::midiReceive) + 1;
 
     outputCaption.setText ("Midi Output:", juce::dontSendNotification);
     inputCaption.setText ("Midi Input:", juce::dontSendNotification);

@@ -36,6 +36,10 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     const juce::Colour CustomLNF::*slotColours[] { &CustomLNF::modSlotColour1, &CustomLNF::modSlotColour2,
                                                     &CustomLNF::modSlotColour3, &CustomLNF::modSlotColour4 };
 
+    // In the window before its tabs come, so that they are measured with the window's look: the
+    // default look would measure every caption's text, glyph by glyph.
+    addAndMakeVisible (modTabs);
+
     for (int slot = 0; slot < Rows::Mod::numSlots; ++slot)
     {
         const auto s = static_cast<size_t> (slot);
@@ -46,7 +50,6 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     modTabs.setOutline (0);
     modTabs.setIndent (0);
     modTabs.setTabBarDepth (30);
-    addAndMakeVisible (modTabs);
 
     for (auto& panel : modPanels)
         panel.setFixedLayerDrawnByWindow (true);
@@ -57,9 +60,9 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
         addAndMakeVisible (*panel);
     }
 
-    // Nothing between the window and the knobs, readouts, fields and switches paints: the
-    // panels leave their fixed layers to the window, the port panel and the preset bar paint
-    // nothing of their own.
+    // Nothing between the window and the controls of the panels paints, and no control lies on
+    // another: the panels leave their fixed layers to the window, the port panel and the preset
+    // bar paint nothing of their own.
     std::vector<juce::Component*> plainParents { &presetPanel, &controlPanel };
 
     for (auto* panel : sectionPanels())
@@ -67,9 +70,7 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
 
     for (auto* parent : plainParents)
         for (auto* child : parent->getChildren())
-            if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Label*> (child) != nullptr
-                || dynamic_cast<juce::ToggleButton*> (child) != nullptr)
-                KeptBackdrop::markLyingOnIt (*child);
+            KeptBackdrop::markLyingOnIt (*child);
 
     for (auto* panel : sectionPanels())
         for (int row = 0; row < TControllers::numRows; ++row)

@@ -91,6 +91,7 @@ void PresetPanel::configureButton (juce::Button& button, SVGButtonStyle& style, 
 {
     button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     style.icon = icon;
+    style.iconKey = static_cast<juce::int64> (iconId) + 1;
     style.attachTo (button, iconActionTitle (iconId));
     button.setWantsKeyboardFocus (false);
     button.setMouseClickGrabsKeyboardFocus (false);

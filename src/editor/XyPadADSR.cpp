@@ -121,8 +121,14 @@ void XyPadADSR::Thumb::mouseUp (const juce::MouseEvent&)
 
 void XyPadADSR::Thumb::paint (juce::Graphics& g)
 {
-    g.setColour (owner.panelLnf->accentColour);
-    g.drawEllipse (1.0f, 1.0f, 12.0f, 12.0f, 2.0f);
+    const auto colour = owner.panelLnf->accentColour;
+    const auto key = CachedPictures::key ({ 0x5448554D, getWidth(), getHeight(), static_cast<juce::int64> (colour.getARGB()) });
+
+    CachedPictures::draw (g, key, 0, 0, getWidth(), getHeight(), [colour] (juce::Graphics& picture, int, int)
+    {
+        picture.setColour (colour);
+        picture.drawEllipse (1.0f, 1.0f, 12.0f, 12.0f, 2.0f);
+    });
 }
 
 juce::String XyPadADSR::Thumb::getValueText() const
@@ -189,19 +195,30 @@ XyPadADSR::XyPadADSR (MyPluginAudioProcessor* processorToUse, int envelopeIndex)
 
 void XyPadADSR::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
+    const auto& look = *panelLnf;
 
-    // A transparent fill changes no pixel but costs the renderer as much as an opaque one.
-    if (! panelLnf->padBackgroundColour.isTransparent())
+    // The pad's face changes with nothing but its size: it is kept as a picture, and only the
+    // curve is drawn at every paint.
+    const auto key = CachedPictures::key ({ 0x50414453, getWidth(), getHeight(),
+                                            static_cast<juce::int64> (look.padBackgroundColour.getARGB()),
+                                            static_cast<juce::int64> (look.padOutlineColour.getARGB()) });
+
+    CachedPictures::drawOnBackdrop (g, *this, key, 0, 0, getWidth(), getHeight(), [&look] (juce::Graphics& picture, int width, int height)
     {
-        g.setColour (panelLnf->padBackgroundColour);
-        g.fillRoundedRectangle (bounds, cornerSize);
-    }
+        const auto bounds = juce::Rectangle<int> (width, height).toFloat();
 
-    juce::Path outline;
-    outline.addRoundedRectangle (bounds, cornerSize);
-    g.setColour (panelLnf->padOutlineColour);
-    g.strokePath (outline, juce::PathStrokeType (1.0f));
+        // A transparent fill changes no pixel but costs the renderer as much as an opaque one.
+        if (! look.padBackgroundColour.isTransparent())
+        {
+            picture.setColour (look.padBackgroundColour);
+            picture.fillRoundedRectangle (bounds, cornerSize);
+        }
+
+        juce::Path outline;
+        outline.addRoundedRectangle (bounds, cornerSize);
+        picture.setColour (look.padOutlineColour);
+        picture.strokePath (outline, juce::PathStrokeType (1.0f));
+    });
 
     const auto holdCentre = centreOf (holdThumb);
     const auto attackCentre = centreOf (attackThumb);
@@ -211,7 +228,7 @@ void XyPadADSR::paint (juce::Graphics& g)
                                          static_cast<float> (getHeight() - thumbCentre));
     constexpr float thickness = 2.0f;
 
-    g.setColour (panelLnf->padCurveColour);
+    g.setColour (look.padCurveColour);
     g.drawLine ({ { 0.0f, holdCentre.y }, holdCentre }, thickness);
     g.drawLine ({ holdCentre, attackCentre }, thickness);
     g.drawLine ({ attackCentre, decaySustainCentre }, thickness);

@@ -1,5 +1,7 @@
 #include "ui/SVGButton.h"
 
+#include "ui/StyleSheet.h"
+
 namespace
 {
 // The icons are drawn in solid black and recoloured for each drawing.
@@ -29,19 +31,35 @@ void SVGButtonStyle::drawButtonBackground (juce::Graphics& g, juce::Button& butt
                         .scaled (scale)
                         .translated ((bw - area.getWidth() * scale) * 0.5f, (bh - area.getHeight() * scale) * 0.5f);
 
-    if (! enabled)
+    // A flash waits while the button is disabled.
+    const auto flashing = enabled && flashPending;
+
+    if (enabled)
+        flashPending = false;
+
+    const auto paint = [&] (juce::Graphics& picture, int, int)
     {
-        drawIcon (g, iconGrey);
+        if (! enabled)
+        {
+            drawIcon (picture, iconGrey);
+            return;
+        }
+
+        drawIcon (picture, iconWhite);
+
+        if (flashing)
+            drawIcon (picture, flashColour);
+    };
+
+    if (iconKey == 0)
+    {
+        paint (g, button.getWidth(), button.getHeight());
         return;
     }
 
-    drawIcon (g, iconWhite);
-
-    if (flashPending)
-    {
-        drawIcon (g, flashColour);
-        flashPending = false;
-    }
+    const auto key = CachedPictures::key ({ 0x49434F4E, iconKey, button.getWidth(), button.getHeight(), enabled ? 1 : 0,
+                                            scale == fit ? 1 : 0, flashing ? static_cast<juce::int64> (flashColour.getARGB()) : -1 });
+    CachedPictures::drawOnBackdrop (g, button, key, 0, 0, button.getWidth(), button.getHeight(), paint);
 }
 
 // An SVG document is framed by its view box, so every icon keeps the margins it was drawn with

@@ -26,6 +26,10 @@ public:
 
     juce::Component::SafePointer<juce::Component> target;
     juce::Drawable* icon = nullptr;
+
+    // Tells the icon apart from the program's other icons, so that its drawings are kept as
+    // pictures; 0 draws it afresh at every paint.
+    juce::int64 iconKey = 0;
     juce::Colour flashColour { 0x00000000 };
     bool flashPending = false;
     juce::AffineTransform iconTransform;

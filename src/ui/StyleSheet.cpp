@@ -233,8 +233,16 @@ void CustomLNF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>
 void CustomLNF::drawComboBox (juce::Graphics& g, int width, int height, bool isDown,
                               int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
 {
-    g.setFont (textFont);
-    LookAndFeel_V4::drawComboBox (g, width, height, isDown, buttonX, buttonY, buttonW, buttonH, box);
+    const auto colour = [&box] (int id) { return static_cast<juce::int64> (box.findColour (id).getARGB()); };
+    const auto key = CachedPictures::key ({ 0x43424F58, width, height, box.isEnabled() ? 1 : 0,
+                                            colour (juce::ComboBox::backgroundColourId), colour (juce::ComboBox::outlineColourId),
+                                            colour (juce::ComboBox::arrowColourId) });
+
+    CachedPictures::drawOnBackdrop (g, box, key, 0, 0, width, height, [&] (juce::Graphics& picture, int w, int h)
+    {
+        picture.setFont (textFont);
+        LookAndFeel_V4::drawComboBox (picture, w, h, isDown, buttonX, buttonY, buttonW, buttonH, box);
+    });
 }
 
 juce::Font CustomLNF::getComboBoxFont (juce::ComboBox&)

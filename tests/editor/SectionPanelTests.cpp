@@ -691,6 +691,41 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
     EXPECT_EQ (amount->getValueInterface()->getCurrentValueAsString(), "-50");
 }
 
+// The window keeps the frame of the modulation slot on show in its background picture; each
+// choice of tab must show that slot's own frame and title, as the panel would paint them itself.
+TEST (WindowPicture, TheChosenModulationSlotShowsItsOwnTitle)
+{
+    LinkedPlugin plugin;
+    const auto editor = PluginFactory::createEditor (*plugin.processor, std::make_shared<ScriptedFileDialogs>());
+    const juce::Rectangle<int> insideTitle (10, 2, 30, 11);
+
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        auto count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                    ++count;
+
+        return count;
+    };
+
+    for (const int slot : { 0, 2, 1, 3, 0 })
+    {
+        SCOPED_TRACE ("slot " + juce::String (slot + 1));
+        editor->modTabs.setCurrentTabIndex (slot);
+        auto& panel = editor->modPanels[static_cast<size_t> (slot)];
+        const auto shown = WidgetGallery::renderComponent (*editor).getClippedImage (editor->getLocalArea (&panel, insideTitle));
+
+        TMod alone (slot, *plugin.processor);
+        alone.setBounds (panel.getBounds());
+        const auto own = WidgetGallery::renderComponent (alone).getClippedImage (insideTitle);
+
+        EXPECT_EQ (differingPixels (shown, own), 0);
+    }
+}
+
 TEST (WindowPicture, TheWholeWindowMatchesItsReferencePicture)
 {
     LinkedPlugin plugin;
