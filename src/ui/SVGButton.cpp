@@ -26,7 +26,8 @@ void SVGButtonStyle::drawButtonBackground (juce::Graphics& g, juce::Button& butt
     const auto fit = juce::jmin (bw / area.getWidth(), bh / area.getHeight());
 
     const auto enabled = button.isEnabled();
-    const auto scale = enabled && (isHighlighted || isDown) ? fit : fit / 1.2f;
+    const auto enlarged = enabled && (isHighlighted || isDown);
+    const auto scale = enlarged ? fit : fit / 1.2f;
     iconTransform = juce::AffineTransform::translation (-area.getX(), -area.getY())
                         .scaled (scale)
                         .translated ((bw - area.getWidth() * scale) * 0.5f, (bh - area.getHeight() * scale) * 0.5f);
@@ -58,7 +59,7 @@ void SVGButtonStyle::drawButtonBackground (juce::Graphics& g, juce::Button& butt
     }
 
     const auto key = CachedPictures::key ({ 0x49434F4E, iconKey, button.getWidth(), button.getHeight(), enabled ? 1 : 0,
-                                            scale == fit ? 1 : 0, flashing ? static_cast<juce::int64> (flashColour.getARGB()) : -1 });
+                                            enlarged ? 1 : 0, flashing ? static_cast<juce::int64> (flashColour.getARGB()) : -1 });
     CachedPictures::drawOnBackdrop (g, button, key, 0, 0, button.getWidth(), button.getHeight(), paint);
 }
 
