@@ -197,8 +197,8 @@ void XyPadADSR::paint (juce::Graphics& g)
 {
     const auto& look = *panelLnf;
 
-    // The pad's face changes with nothing but its size: it is kept as a picture, and only the
-    // curve is drawn at every paint.
+    // The pad's face changes with nothing but its size and colours: it is kept as a picture, and
+    // only the curve is drawn at every paint.
     const auto key = CachedPictures::key ({ 0x50414453, getWidth(), getHeight(),
                                             static_cast<juce::int64> (look.padBackgroundColour.getARGB()),
                                             static_cast<juce::int64> (look.padOutlineColour.getARGB()) });

@@ -125,7 +125,8 @@ void CustomLNF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
 {
     const auto on = button.getToggleState();
     const auto track = on ? toggleOnColour : offColour;
-    const auto key = CachedPictures::key ({ 0x53574348, button.getWidth(), button.getHeight(), on ? 1 : 0, isDown ? 1 : 0, static_cast<juce::int64> (track.getARGB()),
+    const auto key = CachedPictures::key ({ 0x53574348, button.getWidth(), button.getHeight(), on ? 1 : 0, isDown ? 1 : 0,
+                                            static_cast<juce::int64> (track.getARGB()),
                                             static_cast<juce::int64> (toggleKnobColour.getARGB()) });
 
     CachedPictures::drawOnBackdrop (g, button, key, 0, 0, button.getWidth(), button.getHeight(), [&] (juce::Graphics& picture, int width, int height)
@@ -274,16 +275,16 @@ void CustomLNF::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto justification = label.getJustificationType();
     const auto minimumScale = label.getMinimumHorizontalScale();
 
+    // An empty label with no background and no outline shows nothing: no picture for it.
+    if (text.isEmpty() && background.isTransparent() && outline.isTransparent())
+        return;
+
     const auto key = CachedPictures::key ({ 0x4C41424C, text.hashCode64(), static_cast<juce::int64> (background.getARGB()),
                                             static_cast<juce::int64> (textColour.getARGB()), static_cast<juce::int64> (outline.getARGB()),
                                             label.getWidth(), label.getHeight(), textArea.getX(), textArea.getY(),
                                             textArea.getWidth(), textArea.getHeight(), justification.getFlags(),
                                             juce::roundToInt (minimumScale * 1000.0f), juce::roundToInt (textFont.getHeight() * 1000.0f),
                                             textFont.getStyleFlags() });
-
-    // Half the window's labels are readouts of knobs that show no number.
-    if (text.isEmpty() && background.isTransparent() && outline.isTransparent())
-        return;
 
     CachedPictures::drawOnBackdrop (g, label, key, 0, 0, label.getWidth(), label.getHeight(), [&] (juce::Graphics& picture, int width, int height)
     {
