@@ -120,15 +120,11 @@ namespace
             const int numRows;
         };
 
+        // The widgets go before their list models.
         struct Bare final : public juce::Component
         {
             std::vector<std::unique_ptr<juce::ListBoxModel>> models;
             std::vector<std::unique_ptr<juce::Component>> owned;
-
-            ~Bare() override
-            {
-                owned.clear();
-            }
         };
 
         void collect (const juce::Component& window, juce::Component& component)

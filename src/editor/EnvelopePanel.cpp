@@ -17,10 +17,16 @@ namespace
     constexpr int stepsPerPixel = 2;
     constexpr int stageMaximum = 1023;
 
+    static_assert (TEg::numStages == XyPadADSR::numAxes, "the fields and the pad show the same stages");
+
     std::array<int, TEg::numStages> stageRows (int i)
     {
-        using namespace Rows::Eg;
-        return { hold[i], attack[i], decay[i], sustain[i], release[i] };
+        std::array<int, TEg::numStages> rows {};
+
+        for (size_t s = 0; s < rows.size(); ++s)
+            rows[s] = XyPadADSR::stageRow (XyPadADSR::allAxes[s], i);
+
+        return rows;
     }
 
     PanelSpec envelope (int i)

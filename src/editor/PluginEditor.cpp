@@ -153,11 +153,12 @@ void MyPluginAudioProcessorEditor::paintFixedLayerOf (SectionPanel& panel, juce:
 void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto modSlot = modTabs.getCurrentTabIndex();
+    const auto key = backgroundKeyFor (modSlot);
 
-    if (background.getBounds() != getLocalBounds() || backgroundKey != backgroundKeyFor (modSlot))
+    if (background.getBounds() != getLocalBounds() || backgroundKey != key)
     {
         background = backgroundWithFixedLayers (modSlot);
-        backgroundKey = backgroundKeyFor (modSlot);
+        backgroundKey = key;
     }
 
     g.drawImageAt (background, 0, 0);

@@ -20,13 +20,6 @@ namespace
     constexpr float cornerSize = 10.0f;
     constexpr int thumbCentre = 7;
 
-    constexpr std::array<Axis, XyPadADSR::numAxes> allAxes { XyPadADSR::hold, XyPadADSR::attack, XyPadADSR::decay,
-                                                             XyPadADSR::sustain, XyPadADSR::release };
-
-    constexpr std::array<Rows::PerSlot, XyPadADSR::numAxes> stageRows { Rows::Eg::hold, Rows::Eg::attack,
-                                                                        Rows::Eg::decay, Rows::Eg::sustain,
-                                                                        Rows::Eg::release };
-
     size_t slotOf (Axis axis) { return static_cast<size_t> (axis); }
 
     bool isStage (Axis axis) { return juce::isPositiveAndBelow (static_cast<int> (axis), XyPadADSR::numAxes); }
@@ -145,18 +138,25 @@ std::unique_ptr<juce::AccessibilityHandler> XyPadADSR::Thumb::createAccessibilit
 }
 
 //==============================================================================
+int XyPadADSR::stageRow (Axis axis, int envelopeIndex)
+{
+    static constexpr std::array<Rows::PerSlot, numAxes> rows { Rows::Eg::hold, Rows::Eg::attack, Rows::Eg::decay,
+                                                               Rows::Eg::sustain, Rows::Eg::release };
+    return rows[slotOf (axis)][envelopeIndex];
+}
+
 XyPadADSR::XyPadADSR (MyPluginAudioProcessor* processorToUse, int envelopeIndex) : processor (*processorToUse)
 {
     jassert (juce::isPositiveAndBelow (envelopeIndex, Rows::Eg::numSlots));
 
     for (const auto axis : allAxes)
-        parameters[slotOf (axis)] = processor.parameterTree.getParameter (Controllers[stageRows[slotOf (axis)][envelopeIndex]].ID);
+        parameters[slotOf (axis)] = processor.parameterTree.getParameter (Controllers[stageRow (axis, envelopeIndex)].ID);
 
     const auto envelopeName = "Env " + juce::String (envelopeIndex + 1) + " ";
 
     const auto setUpThumb = [&] (Thumb& thumb, Axis firstAxis, const juce::String& stageName)
     {
-        thumb.setName (Controllers[stageRows[slotOf (firstAxis)][envelopeIndex]].name);
+        thumb.setName (Controllers[stageRow (firstAxis, envelopeIndex)].name);
         thumb.setTitle (envelopeName + stageName);
         addAndMakeVisible (thumb);
         thumb.setBounds (0, 0, thumbSize, thumbSize);

@@ -29,6 +29,12 @@ public:
 
     static constexpr int numAxes = 5;
 
+    // Every axis, in stage order.
+    static constexpr std::array<Axis, numAxes> allAxes { hold, attack, decay, sustain, release };
+
+    // The controller row of the stage an axis stands for, in envelope 0 or 1.
+    static int stageRow (Axis, int envelopeIndex);
+
     // A draggable point. Screen readers meet it as a read-only slider named after its stage.
     class Thumb : public juce::Component
     {

@@ -16,12 +16,7 @@ namespace
     using Thumb = XyPadADSR::Thumb;
     using ThumbMember = Thumb XyPadADSR::*;
 
-    constexpr std::array<Axis, XyPadADSR::numAxes> allAxes { XyPadADSR::hold, XyPadADSR::attack, XyPadADSR::decay,
-                                                             XyPadADSR::sustain, XyPadADSR::release };
-
-    constexpr std::array<Rows::PerSlot, XyPadADSR::numAxes> stageRows { Rows::Eg::hold, Rows::Eg::attack,
-                                                                        Rows::Eg::decay, Rows::Eg::sustain,
-                                                                        Rows::Eg::release };
+    constexpr auto allAxes = XyPadADSR::allAxes;
 
     size_t slotOf (Axis axis) { return static_cast<size_t> (axis); }
 
@@ -50,7 +45,7 @@ namespace
 
         juce::RangedAudioParameter& parameter (Axis axis)
         {
-            return *processor.parameterTree.getParameter (Controllers[stageRows[slotOf (axis)][envelope]].ID);
+            return *processor.parameterTree.getParameter (Controllers[XyPadADSR::stageRow (axis, envelope)].ID);
         }
 
         void setPlain (Axis axis, float plain) { parameter (axis).setValueNotifyingHost (parameter (axis).convertTo0to1 (plain)); }

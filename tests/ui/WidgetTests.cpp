@@ -497,7 +497,6 @@ TEST (CustomListBoxRows, SelectedRowIsBoldInTheAccentOthersBlackWithoutHighlight
     EXPECT_EQ (emptyPart (otherRow), list.look->listFrameColour);
 
     list.listBox->rowBackdrop = juce::Colours::transparentBlack;
-    list.listBox->repaint();
     const auto bareRows = uitest::render (*list.listBox);
     EXPECT_EQ (emptyPart (bareRows.getClippedImage ({ 0, 10, bareRows.getWidth(), 10 })).getAlpha(), 0);
     EXPECT_GT (uitest::countColour (bareRows, list.look->listSelectedTextColour, 8), 5);
