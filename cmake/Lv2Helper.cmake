@@ -4,6 +4,11 @@
 # not be the builder's. JUCE's CMake makes a target named juce_lv2_helper unless one exists and
 # runs the command of that name; this one, made before juce_add_plugin, runs Debian's build of the
 # same helper with HOME and the XDG folders in a fresh scratch folder that is removed afterwards.
+#
+# It then mends the Turtle that JUCE 7.0.5 writes. LV2 wants the bounds of a parameter as floats,
+# and JUCE writes whole numbers as integers ("lv2:maximum 1023"): every such bound gets a decimal
+# point, and the step fails if any bound is still an integer afterwards. The plug-in's licence,
+# which JUCE does not write, is added to its description.
 set(XERIL_LV2_HELPER_SCRIPT "${CMAKE_BINARY_DIR}/juce_lv2_helper.sh")
 
 file(GENERATE OUTPUT "${XERIL_LV2_HELPER_SCRIPT}"
@@ -14,6 +19,15 @@ home=$(mktemp -d)
 trap 'rm -rf \"$home\"' EXIT
 HOME=\"$home\" XDG_CONFIG_HOME=\"$home/.config\" XDG_DATA_HOME=\"$home/.local/share\" \\
     XDG_CACHE_HOME=\"$home/.cache\" \"$<TARGET_FILE:juce::juce_lv2_helper>\" \"$@\"
+
+ttl=\"$(dirname \"$1\")/dsp.ttl\"
+integer_bound='^([[:space:]]*lv2:(default|minimum|maximum)[[:space:]]+[-+]?[0-9]+)([[:space:]]|$)'
+sed -E -i \"s/$integer_bound/\\\\1.0\\\\3/\" \"$ttl\"
+if grep -Eq \"$integer_bound\" \"$ttl\"; then
+    echo \"$ttl: a parameter bound is still an integer\" >&2
+    exit 1
+fi
+printf '\\n<%s>\\n\\tdoap:license <http://spdx.org/licenses/GPL-3.0-or-later> .\\n' \"${XERIL_LV2_URI}\" >>\"$ttl\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

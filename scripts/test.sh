@@ -3,7 +3,7 @@
 # plug-in industry's validators on the Release bundle, then the fuzz targets under ASan/UBSan and
 # the stress tests under TSan, each in its own clang tree.
 #
-# The validators (pluginval and the VST3 SDK's validator) are looked for in XERIL_VALIDATORS, or
+# The validators (pluginval, the VST3 SDK's validator, lv2lint) are looked for in XERIL_VALIDATORS, or
 # else in shared/validators beside the repository; where they are not, the suite says so and
 # goes on without them.
 set -uo pipefail
@@ -74,6 +74,23 @@ run_validators() {
         env -i PATH="$PATH" HOME="$log/vst3-validator-home" "$validators/vst3-validator" -e "$bundle"
 }
 
+# The LV2 specification's own checker on the built LV2 bundle, as one more test of the suite: it
+# passes when lv2lint instantiated the plug-in and reports no failure. It is looked for beside the
+# other validators. It checks the bundle against the specification's own bundles (Debian's
+# lv2-dev), which it finds on LV2_PATH.
+run_lv2lint() {
+    local validators="${XERIL_VALIDATORS:-$root/../shared/validators}"
+    if [ ! -x "$validators/lv2lint" ]; then
+        echo "=== lv2lint: none at $validators (set XERIL_VALIDATORS to its folder); not run"
+        return
+    fi
+    local bundle="$root/build/XerilControl_artefacts/Release/LV2/XERIL Control.lv2"
+    mkdir -p "$log/lv2lint-home"
+    run_validator lv2lint "\[PASS\][[:space:]]+Instantiation" \
+        env -i PATH="$PATH" HOME="$log/lv2lint-home" LV2_PATH=/usr/lib/lv2 "$validators/lv2lint" \
+            -S all -I "$bundle/" https://quenthal.example/plugins/xeril-control
+}
+
 build_or_fail() {
     if ! "$root/scripts/build.sh" "$@"; then
         echo "Build failed: $*"
@@ -86,6 +103,7 @@ build_or_fail() {
 if build_or_fail build; then
     run_suite release build
     run_validators
+    run_lv2lint
 fi
 
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

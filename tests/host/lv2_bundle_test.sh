@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built LV2 bundle as LV2 hosts read it: lilv lists it under its https URI and reads its ports,
-# its Turtle declares the 95 parameters under the names hosts show, and the build step that wrote
-# that Turtle leaves the builder's home folder alone.
+# its Turtle declares the 95 parameters under the names hosts show, with float bounds, and the
+# licence, and the build step that wrote that Turtle leaves the builder's home folder alone.
 #
 # Usage: lv2_bundle_test.sh "path/to/XERIL Control.lv2" path/to/juce_lv2_helper.sh
 # Exits with 77 (skipped) when lilv's tools or serdi are not installed.
@@ -70,7 +70,8 @@ labels=$(grep -F -- '<http://www.w3.org/2000/01/rdf-schema#label>' <<<"$triples"
          grep -v ':paramgroup_\|:output_group_' | sed -E 's/^[^ ]+ [^ ]+ "(.*)" \.$/\1/')
 [[ $(sort -u <<<"$labels" | wc -l) -eq 95 ]] || fail "the 95 parameters do not have 95 different names"
 
-# A few parameters as the VST3 shows them: name, range and default, in the plug-in's own units.
+# A few parameters as the VST3 shows them: name, range and default, in the plug-in's own units,
+# written as floats as LV2 wants them (JUCE writes whole numbers as integers).
 expect_parameter() {
     local id=$1 name=$2 min=$3 max=$4 default=$5 subject
     subject="<$uri:$id>"
@@ -81,11 +82,21 @@ expect_parameter() {
             || fail "parameter $id has no ${bound%%:*} ${bound#*:}"
     done
 }
-expect_parameter MOD1_SRC "Source1" 0 12 0
-expect_parameter OSC2_DETUNE "OSC2 Detune" 0 1023 512
-expect_parameter FLT_CUTOFF "FLT Cutoff" 0 1023 1023
-expect_parameter AMP_VOLUME "Volume" 0 1023 1023
-expect_parameter VIBR_RATE "Vibrato Rate" 0 1023 0
+expect_parameter MOD1_SRC "Source1" 0.0 12.0 0.0
+expect_parameter OSC2_DETUNE "OSC2 Detune" 0.0 1023.0 512.0
+expect_parameter FLT_CUTOFF "FLT Cutoff" 0.0 1023.0 1023.0
+expect_parameter AMP_VOLUME "Volume" 0.0 1023.0 1023.0
+expect_parameter VIBR_RATE "Vibrato Rate" 0.0 1023.0 0.0
+decimal='^^<http://www.w3.org/2001/XMLSchema#decimal>'
+for bound in default minimum maximum; do
+    [[ $(grep -cF -- "<http://lv2plug.in/ns/lv2core#$bound> \"" <<<"$triples") -eq \
+       $(grep -F -- "<http://lv2plug.in/ns/lv2core#$bound> \"" <<<"$triples" | grep -cF -- "\"$decimal") ]] \
+        || fail "a parameter's lv2:$bound is not a float"
+done
+
+# The licence, GPL 3.0 or later, as the plug-in's description names it.
+grep -qF -- "<$uri> <http://usefulinc.com/ns/doap#license> <http://spdx.org/licenses/GPL-3.0-or-later> ." <<<"$triples" \
+    || fail "the Turtle names no licence GPL-3.0-or-later"
 
 # The build writes the Turtle by running the helper, which constructs the plug-in, and the plug-in
 # makes its preset folder in the home folder: run that step again with an empty home and check
