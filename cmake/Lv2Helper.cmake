@@ -8,7 +8,8 @@
 # It then mends the Turtle that JUCE 7.0.5 writes. LV2 wants the bounds of a parameter as floats,
 # and JUCE writes whole numbers as integers ("lv2:maximum 1023"): every such bound gets a decimal
 # point, and the step fails if any bound is still an integer afterwards. The plug-in's licence,
-# which JUCE does not write, is added to its description.
+# which JUCE does not write, is added to its description, and the window's binary is its own
+# module (see CMakeLists.txt).
 set(XERIL_LV2_HELPER_SCRIPT "${CMAKE_BINARY_DIR}/juce_lv2_helper.sh")
 
 file(GENERATE OUTPUT "${XERIL_LV2_HELPER_SCRIPT}"
@@ -27,6 +28,7 @@ if grep -Eq \"$integer_bound\" \"$ttl\"; then
     echo \"$ttl: a parameter bound is still an integer\" >&2
     exit 1
 fi
+sed -i '/:UI>$/,/^$/ s|lv2:binary <[^>]*>|lv2:binary <XERIL%20Control%20UI.so>|' \"$(dirname \"$1\")/manifest.ttl\"
 printf '\\n<%s>\\n\\tdoap:license <http://spdx.org/licenses/GPL-3.0-or-later> .\\n' \"${XERIL_LV2_URI}\" >>\"$ttl\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
