@@ -495,7 +495,7 @@ TEST (HostMidi, WhatAFullQueueRefusesIsCountedOnTheAudioThreadWithoutAllocating)
     juce::MidiBuffer midi;
     std::uint64_t postedBytes = 0;
 
-    for (int i = 0; postedBytes < 3u * LinkOutput::hostMidiCapacity; ++i)
+    for (int i = 0; postedBytes < static_cast<std::uint64_t> (3 * LinkOutput::hostMidiCapacity); ++i)
     {
         const auto message = i % 2 == 0 ? juce::MidiMessage (sysex.data(), (int) sysex.size()) : juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100);
         midi.addEvent (message, i % 512);

@@ -434,7 +434,10 @@ TEST (LinkOutput, HostMidiRefusedByAFullQueueIsCountedAndNoneOfItLeaves)
     {
         std::vector<juce::uint8> message (static_cast<size_t> (length), static_cast<juce::uint8> (sequence % 128));
         message.front() = length > 3 ? 0xF0 : 0x90;
-        message.back() = length > 3 ? 0xF7 : message.back();
+
+        if (length > 3)
+            message.back() = 0xF7;
+
         postedBytes += static_cast<std::uint64_t> (length);
 
         if (paced.output.postHostMidi (message.data(), length))
@@ -455,7 +458,7 @@ TEST (LinkOutput, HostMidiRefusedByAFullQueueIsCountedAndNoneOfItLeaves)
     // still fit.
     const int lengths[] = { 3, 2, 1000, 3, 7000, 1 };
 
-    for (int i = 1; postedBytes < 4u * LinkOutput::hostMidiCapacity; ++i)
+    for (int i = 1; postedBytes < static_cast<std::uint64_t> (4 * LinkOutput::hostMidiCapacity); ++i)
         post (lengths[i % 6], i);
 
     const auto dropped = paced.output.hostMidiDropped();
