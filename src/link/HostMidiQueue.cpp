@@ -25,8 +25,17 @@ void HostMidiQueue::read (int start, std::uint8_t* destination, int numBytes) co
 
 bool HostMidiQueue::push (const std::uint8_t* data, int numBytes) noexcept
 {
-    if (numBytes <= 0 || fifo.getFreeSpace() < headerSize + numBytes)
+    if (numBytes <= 0)
         return false;
+
+    if (fifo.getFreeSpace() < headerSize + numBytes)
+    {
+        // The producer is the only writer, so a plain load and store is enough: no locked
+        // read-modify-write on the audio thread.
+        droppedMessages.store (droppedMessages.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        droppedBytes.store (droppedBytes.load (std::memory_order_relaxed) + static_cast<std::uint64_t> (numBytes), std::memory_order_relaxed);
+        return false;
+    }
 
     int start1, size1, start2, size2;
     fifo.prepareToWrite (headerSize + numBytes, start1, size1, start2, size2);
@@ -40,6 +49,11 @@ bool HostMidiQueue::push (const std::uint8_t* data, int numBytes) noexcept
     write ((start1 + headerSize) % size, data, numBytes);
     fifo.finishedWrite (headerSize + numBytes);
     return true;
+}
+
+HostMidiQueue::Dropped HostMidiQueue::dropped() const noexcept
+{
+    return { droppedMessages.load (std::memory_order_relaxed), droppedBytes.load (std::memory_order_relaxed) };
 }
 
 int HostMidiQueue::nextSize() const noexcept

@@ -251,6 +251,8 @@ bool LinkOutput::postHostMidi (const std::uint8_t* data, int numBytes) noexcept
     return isOpen() && queues->hostMidi.push (data, numBytes);
 }
 
+HostMidiQueue::Dropped LinkOutput::hostMidiDropped() const noexcept { return queues->hostMidi.dropped(); }
+
 void LinkOutput::dispatch() noexcept { queues->wake.notify(); }
 
 std::int64_t LinkOutput::pump()

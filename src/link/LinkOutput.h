@@ -70,6 +70,11 @@ public:
     // more than twenty seconds of cable, is full.
     bool postHostMidi (const std::uint8_t* data, int numBytes) noexcept;
 
+    // Any thread, lock-free: the host MIDI refused so far because the queue was full, over every
+    // port. What was refused for want of a port, or dropped with a port that was replaced, is not
+    // counted: nothing was meant to reach a device then.
+    HostMidiQueue::Dropped hostMidiDropped() const noexcept;
+
     // The audio thread, after posting host MIDI: wakes the writer if it sleeps.
     void dispatch() noexcept;
 

@@ -54,6 +54,10 @@ public:
     // Audio thread: hands the block's host MIDI to the sender, whole and in order.
     void forwardHostMidi (const juce::MidiBuffer& midi) noexcept;
 
+    // Any thread, lock-free: the host MIDI the sender's queue refused while full, since the
+    // instance was made.
+    HostMidiQueue::Dropped hostMidiDropped() const noexcept { return output.hostMidiDropped(); }
+
     // Ports, message thread. Opening replaces the port of that direction; a failed open leaves
     // none open.
     MidiDeviceLayer& devices() noexcept { return *deviceLayer; }

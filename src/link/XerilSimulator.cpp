@@ -19,31 +19,34 @@ namespace
 class XerilSimulator::InputPort final : public MidiInputPort
 {
 public:
-    InputPort (XerilSimulator& s, juce::MidiInputCallback& c) : simulator (s), callback (c) { simulator.inputOpened(); }
+    InputPort (std::shared_ptr<XerilSimulator> s, juce::MidiInputCallback& c) : simulator (std::move (s)), callback (c)
+    {
+        simulator->inputOpened();
+    }
 
     ~InputPort() override
     {
         stop();
-        simulator.inputClosed();
+        simulator->inputClosed();
     }
 
     void start() override
     {
-        const std::lock_guard<std::mutex> guard (simulator.inputsLock);
+        const std::lock_guard<std::mutex> guard (simulator->inputsLock);
 
         if (! started)
-            simulator.startedInputs.push_back (&callback);
+            simulator->startedInputs.push_back (&callback);
 
         started = true;
     }
 
     void stop() override
     {
-        const std::lock_guard<std::mutex> guard (simulator.inputsLock);
+        const std::lock_guard<std::mutex> guard (simulator->inputsLock);
 
         if (started)
         {
-            auto& inputs = simulator.startedInputs;
+            auto& inputs = simulator->startedInputs;
             inputs.erase (std::find (inputs.begin(), inputs.end(), &callback));
         }
 
@@ -51,7 +54,7 @@ public:
     }
 
 private:
-    XerilSimulator& simulator;
+    const std::shared_ptr<XerilSimulator> simulator;
     juce::MidiInputCallback& callback;
     bool started = false;
 };
@@ -59,12 +62,15 @@ private:
 class XerilSimulator::OutputPort final : public MidiOutputPort
 {
 public:
-    explicit OutputPort (XerilSimulator& s) : simulator (s) {}
+    explicit OutputPort (std::shared_ptr<XerilSimulator> s) : simulator (std::move (s)) {}
 
-    void sendMessageNow (const juce::MidiMessage& message) override { simulator.receive (message); }
+    void sendMessageNow (const juce::MidiMessage& message) override { simulator->receive (message); }
 
 private:
-    XerilSimulator& simulator;
+    // Shared rather than watched: a write that is under way (and a writer let go may resume one
+    // after every instance has gone) must find the whole instrument, its hooks and locks included,
+    // and a port whose instrument could vanish would have no honest way to carry a message.
+    const std::shared_ptr<XerilSimulator> simulator;
 };
 
 XerilSimulator::XerilSimulator()
@@ -81,8 +87,9 @@ XerilSimulator::XerilSimulator()
     }
 }
 
-// No port outlives the simulator, so the delivery thread was told to end when the last input
-// closed; it has ended or is about to.
+// Every port shares the simulator, so none is left: the delivery thread was told to end when the
+// last input closed; it has ended or is about to. This may run on a writer thread that held the
+// last port, never on the delivery thread, which holds no share.
 XerilSimulator::~XerilSimulator()
 {
     if (deliveryThread.joinable())
@@ -129,12 +136,12 @@ juce::Array<MidiPortInfo> XerilSimulator::outputs() const { return { MidiPortInf
 
 std::unique_ptr<MidiInputPort> XerilSimulator::openInput (const juce::String& identifier, juce::MidiInputCallback& callback)
 {
-    return identifier == deviceIdentifier ? std::make_unique<InputPort> (*this, callback) : nullptr;
+    return identifier == deviceIdentifier ? std::make_unique<InputPort> (shared_from_this(), callback) : nullptr;
 }
 
 std::unique_ptr<MidiOutputPort> XerilSimulator::openOutput (const juce::String& identifier)
 {
-    return identifier == deviceIdentifier ? std::make_unique<OutputPort> (*this) : nullptr;
+    return identifier == deviceIdentifier ? std::make_unique<OutputPort> (shared_from_this()) : nullptr;
 }
 
 bool XerilSimulator::reachesInstrument (const juce::MidiMessage&) { return true; }

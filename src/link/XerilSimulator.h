@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,9 +24,14 @@
 // costs no thread, and what it sends with no input open reaches nobody. It keeps nothing of what
 // it reads beyond those values, so a session of any length costs no memory.
 //
+// A simulator lives in a std::shared_ptr, and every port it opens shares it: a writer the plug-in
+// let go while it was inside a write keeps the instrument whole until that write returns, even if
+// the last instance has gone meanwhile; the last port or owner to let go takes it along.
+//
 // Its protected members let a subclass put a connection in front of the instrument, watch what
 // it reads, choose its link answers and play its part; the instrument itself needs none of that.
-class XerilSimulator : public MidiDeviceLayer
+class XerilSimulator : public MidiDeviceLayer,
+                       public std::enable_shared_from_this<XerilSimulator>
 {
 public:
     static const juce::String deviceName;

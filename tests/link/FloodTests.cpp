@@ -89,13 +89,13 @@ TEST (Flood, TheLatestValueOfEveryParameterAndEveryNoteArrive)
 TEST (Flood, ABurstBeyondTheCableIsLostByTheInstrument)
 {
     const ManualClock clock;
-    TestSimulator simulator (clock);
-    simulator.setDinCable (true, 32);
-    const auto port = simulator.openOutput (XerilSimulator::deviceIdentifier);
+    const auto simulator = std::make_shared<TestSimulator> (clock);
+    simulator->setDinCable (true, 32);
+    const auto port = simulator->openOutput (XerilSimulator::deviceIdentifier);
     const auto frame = TSysexFrame { 0x20, 0, 100 }.toBytes();
 
     for (int i = 0; i < 10; ++i)
         port->sendMessageNow (juce::MidiMessage (frame.data(), 8));
 
-    EXPECT_EQ (simulator.droppedBytes(), 6 * 8);
+    EXPECT_EQ (simulator->droppedBytes(), 6 * 8);
 }

@@ -2,11 +2,13 @@
 
 #include "core/ControllerRows.h"
 
+#include "AllocationCounter.h"
 #include "VirtualMidiDevices.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -475,6 +477,57 @@ TEST (HostMidi, ReachesTheInstrumentWholeAndGoesBackToTheHost)
     }
 
     EXPECT_EQ (audio.getMagnitude (0, 256), 0.0f);
+}
+
+// A block with more host MIDI than the queue holds: the audio thread counts what the queue
+// refused without allocating, and the link reports it, from any thread, as exactly what never
+// reached the instrument.
+TEST (HostMidi, WhatAFullQueueRefusesIsCountedOnTheAudioThreadWithoutAllocating)
+{
+    LinkedPlugin plugin;
+    plugin.connect();
+    plugin.processor->prepareToPlay (48000.0, 512);
+
+    std::vector<juce::uint8> sysex (300, 0x11);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+
+    juce::MidiBuffer midi;
+    std::uint64_t postedBytes = 0;
+
+    for (int i = 0; postedBytes < static_cast<std::uint64_t> (3 * LinkOutput::hostMidiCapacity); ++i)
+    {
+        const auto message = i % 2 == 0 ? juce::MidiMessage (sysex.data(), (int) sysex.size()) : juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) 100);
+        midi.addEvent (message, i % 512);
+        postedBytes += static_cast<std::uint64_t> (message.getRawDataSize());
+    }
+
+    juce::AudioBuffer<float> audio (2, 512);
+    HostMidiQueue::Dropped seenByAudioThread;
+
+    {
+        const AllocationCounter counter;
+        plugin.processor->processBlock (audio, midi);
+        seenByAudioThread = plugin.link().hostMidiDropped();
+        EXPECT_EQ (counter.count(), 0u);
+    }
+
+    HostMidiQueue::Dropped seenElsewhere;
+    std::thread ([&] { seenElsewhere = plugin.link().hostMidiDropped(); }).join();
+
+    plugin.drainOutput();
+
+    const auto arrived = plugin.simulator->otherMessagesReceived();
+    std::uint64_t arrivedBytes = 0;
+
+    for (const auto& message : arrived)
+        arrivedBytes += static_cast<std::uint64_t> (message.getRawDataSize());
+
+    EXPECT_GT (seenByAudioThread.messages, 0u);
+    EXPECT_EQ (seenByAudioThread.messages, static_cast<std::uint64_t> (midi.getNumEvents()) - arrived.size());
+    EXPECT_EQ (seenByAudioThread.bytes, postedBytes - arrivedBytes);
+    EXPECT_EQ (seenElsewhere.messages, seenByAudioThread.messages);
+    EXPECT_EQ (seenElsewhere.bytes, seenByAudioThread.bytes);
 }
 
 TEST (HostMidi, WithNoOutputStillGoesBackToTheHost)

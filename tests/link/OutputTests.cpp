@@ -420,3 +420,62 @@ TEST (WakeSignal, ANotificationAfterTheTicketEndsTheWaitThatFollows)
         EXPECT_TRUE (ended) << c.order;
     }
 }
+
+// A host that plays far more than the cable carries fills the queue: each message it refuses is
+// refused whole and counted, in messages and bytes; everything it took leaves whole and in order.
+// Refusing for want of a port is no overflow and counts nothing.
+TEST (LinkOutput, HostMidiRefusedByAFullQueueIsCountedAndNoneOfItLeaves)
+{
+    PacedOutput paced;
+    std::vector<std::vector<juce::uint8>> taken;
+    std::uint64_t refusedMessages = 0, refusedBytes = 0, postedBytes = 0;
+
+    const auto post = [&] (int length, int sequence)
+    {
+        std::vector<juce::uint8> message (static_cast<size_t> (length), static_cast<juce::uint8> (sequence % 128));
+        message.front() = length > 3 ? 0xF0 : 0x90;
+
+        if (length > 3)
+            message.back() = 0xF7;
+
+        postedBytes += static_cast<std::uint64_t> (length);
+
+        if (paced.output.postHostMidi (message.data(), length))
+        {
+            taken.push_back (message);
+        }
+        else
+        {
+            ++refusedMessages;
+            refusedBytes += static_cast<std::uint64_t> (length);
+        }
+    };
+
+    // Longer than the whole queue: it never fits.
+    post (LinkOutput::hostMidiCapacity + 10, 0);
+
+    // Then three times what the queue holds, long messages meeting a full queue where short ones
+    // still fit.
+    const int lengths[] = { 3, 2, 1000, 3, 7000, 1 };
+
+    for (int i = 1; postedBytes < static_cast<std::uint64_t> (4 * LinkOutput::hostMidiCapacity); ++i)
+        post (lengths[i % 6], i);
+
+    const auto dropped = paced.output.hostMidiDropped();
+    EXPECT_GT (refusedMessages, 2u);
+    EXPECT_EQ (dropped.messages, refusedMessages);
+    EXPECT_EQ (dropped.bytes, refusedBytes);
+
+    paced.drain();
+
+    ASSERT_EQ (paced.writes->size(), taken.size());
+
+    for (size_t i = 0; i < taken.size(); ++i)
+        ASSERT_EQ ((*paced.writes)[i].bytes, taken[i]) << "message " << i;
+
+    paced.output.setPort (nullptr);
+    const juce::uint8 note[] = { 0x90, 60, 100 };
+    EXPECT_FALSE (paced.output.postHostMidi (note, 3));
+    EXPECT_EQ (paced.output.hostMidiDropped().messages, dropped.messages);
+    EXPECT_EQ (paced.output.hostMidiDropped().bytes, dropped.bytes);
+}

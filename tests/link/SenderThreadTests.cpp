@@ -2,6 +2,7 @@
 #include "LinkTestSupport.h"
 
 #include "VirtualMidiDevices.h"
+#include "WriteGate.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,32 @@ TEST (Sender, ClosingThePortWhileTheSenderWaitsForTheCableClosesItAtOnce)
     output.setPort (nullptr);
     EXPECT_TRUE (closed.load());
     EXPECT_EQ (writes.load(), 1);
+}
+
+// The host destroys the last instance while the writer it let go is still inside a write to the
+// simulator: the simulator stays whole until that write returns, then goes with the writer's port.
+TEST (Sender, AWriterLetGoKeepsTheSimulatorItWritesToUntilItsWriteReturns)
+{
+    const auto clock = std::make_shared<SystemLinkClock>();
+    auto simulator = std::make_shared<TestSimulator> (*clock);
+    const std::weak_ptr<TestSimulator> watched = simulator;
+    const auto gate = std::make_shared<WriteGate>();
+    simulator->holdWritesAt (gate);
+
+    auto processor = std::make_unique<MyPluginAudioProcessor> (
+        MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
+    simulator.reset();
+
+    ASSERT_TRUE (processor->midiProcessor->openOutput (XerilSimulator::deviceIdentifier));
+    processor->midiProcessor->sendLinkRequest();
+    ASSERT_TRUE (gate->waitUntilHolding());
+
+    processor.reset();
+
+    // A simulator gone now would meet the writer in freed memory: the gate then stays shut, so the
+    // writer never resumes.
+    ASSERT_FALSE (watched.expired()) << "the instance took the simulator along while a write was in it";
+
+    gate->open();
+    EXPECT_TRUE (eventually ([&] { return watched.expired(); })) << "the simulator outlived its last port";
 }

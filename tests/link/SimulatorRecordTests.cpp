@@ -22,8 +22,8 @@ namespace
 TEST (SimulatorRecords, KeepTheLatestMessagesUpToTheLimit)
 {
     ManualClock clock;
-    TestSimulator simulator (clock);
-    const auto port = simulator.openOutput (XerilSimulator::deviceIdentifier);
+    const auto simulator = std::make_shared<TestSimulator> (clock);
+    const auto port = simulator->openOutput (XerilSimulator::deviceIdentifier);
     ASSERT_NE (port, nullptr);
 
     constexpr auto limit = static_cast<int> (TestSimulator::recordLimit);
@@ -36,12 +36,12 @@ TEST (SimulatorRecords, KeepTheLatestMessagesUpToTheLimit)
         clock.advance (1);
     }
 
-    const auto others = simulator.otherMessagesReceived();
+    const auto others = simulator->otherMessagesReceived();
     ASSERT_EQ (others.size(), TestSimulator::recordLimit);
     EXPECT_EQ (numberOf (others.front()), beyond);
     EXPECT_EQ (numberOf (others.back()), limit + beyond - 1);
 
-    const auto arrivals = simulator.arrivals();
+    const auto arrivals = simulator->arrivals();
     ASSERT_EQ (arrivals.size(), TestSimulator::recordLimit);
     EXPECT_EQ (arrivals.front().time, start + beyond);
     EXPECT_EQ (arrivals.back().time, start + limit + beyond - 1);

@@ -54,10 +54,10 @@ namespace
 // request, catalogue defaults for the ones nobody set.
 TEST (Simulator, TheBuiltInInstrumentAnswersWithItsVersionAndItsValues)
 {
-    XerilSimulator simulator;
+    const auto simulator = std::make_shared<XerilSimulator>();
     CollectingInput input;
-    const auto inputPort = simulator.openInput (XerilSimulator::deviceIdentifier, input);
-    const auto outputPort = simulator.openOutput (XerilSimulator::deviceIdentifier);
+    const auto inputPort = simulator->openInput (XerilSimulator::deviceIdentifier, input);
+    const auto outputPort = simulator->openOutput (XerilSimulator::deviceIdentifier);
     ASSERT_NE (inputPort, nullptr);
     ASSERT_NE (outputPort, nullptr);
     inputPort->start();

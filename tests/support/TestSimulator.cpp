@@ -79,6 +79,12 @@ std::vector<juce::MidiMessage> TestSimulator::otherMessagesReceived() const
     return { others.begin(), others.end() };
 }
 
+void TestSimulator::holdWritesAt (std::shared_ptr<WriteGate> gate)
+{
+    const std::lock_guard<std::mutex> guard (probeLock);
+    writeGate = std::move (gate);
+}
+
 std::vector<TestSimulator::Arrival> TestSimulator::arrivals() const
 {
     const std::lock_guard<std::mutex> guard (probeLock);
@@ -87,6 +93,17 @@ std::vector<TestSimulator::Arrival> TestSimulator::arrivals() const
 
 bool TestSimulator::reachesInstrument (const juce::MidiMessage& message)
 {
+    std::shared_ptr<WriteGate> gate;
+
+    {
+        const std::lock_guard<std::mutex> guard (probeLock);
+        gate = writeGate;
+    }
+
+    // Outside the probe lock, so that a test can still read the records while a write waits.
+    if (gate != nullptr)
+        gate->pass();
+
     const std::lock_guard<std::mutex> guard (probeLock);
     const auto now = clock.nowMicros();
     const auto size = message.getRawDataSize();

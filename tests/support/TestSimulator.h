@@ -2,10 +2,12 @@
 
 #include "link/LinkClock.h"
 #include "link/XerilSimulator.h"
+#include "WriteGate.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -31,6 +33,10 @@ public:
     void setAnswering (bool shouldAnswer) noexcept { answering = shouldAnswer; }
     void setAnswerEveryOther (bool shouldSkip) noexcept { answerEveryOther = shouldSkip; }
     void setVersion (std::uint16_t word) noexcept { versionWord = word; }
+
+    // Every later write through an output port waits at this gate before the instrument reads
+    // it, as a driver that blocks a write; null lets writes through again.
+    void holdWritesAt (std::shared_ptr<WriteGate> gate);
 
     // How many messages each record below keeps at most, so that a long run stays bounded.
     static constexpr size_t recordLimit = 1 << 16;
@@ -80,4 +86,5 @@ private:
     int linkAnswersSkipped = 0;
     std::deque<juce::MidiMessage> others;
     std::deque<Arrival> arrivalLog;
+    std::shared_ptr<WriteGate> writeGate;
 };
