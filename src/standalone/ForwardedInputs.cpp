@@ -46,6 +46,11 @@ void ForwardedInputs::chooseOnly (const juce::Array<MidiPortInfo>& inputs)
 
 void ForwardedInputs::refresh()
 {
+    // Listing the system's devices costs a round trip to the sound system: only done when there is
+    // something to look for.
+    if (choice.isEmpty())
+        return;
+
     const auto listed = available();
 
     for (const auto& input : choice)
