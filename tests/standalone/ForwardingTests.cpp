@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "Eventually.h"
 #include "VirtualMidiDevices.h"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -63,6 +65,53 @@ namespace
         mutable std::mutex guard;
         std::vector<std::vector<juce::uint8>> received;
         std::vector<std::thread::id> threads;
+    };
+
+    // Counts what the pump's thread allocates between two blocks: from the end of one audio
+    // callback, through taking the next block's MIDI out of the queue, to the next callback.
+    class AllocationProbe final : public juce::AudioProcessor
+    {
+    public:
+        AllocationProbe() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
+
+        std::atomic<int> blocks { 0 };
+        std::atomic<std::size_t> allocationsBetweenBlocks { 0 };
+
+        using juce::AudioProcessor::processBlock;
+
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
+        {
+            if (counter != nullptr)
+            {
+                allocationsBetweenBlocks = counter->count();
+                counter.reset();
+            }
+            else
+            {
+                counter = std::make_unique<AllocationCounter>();
+            }
+
+            ++blocks;
+        }
+
+        const juce::String getName() const override { return "Probe"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return true; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+
+    private:
+        std::unique_ptr<AllocationCounter> counter;
     };
 
     std::vector<juce::uint8> bytesOf (const juce::MidiMessage& m)
@@ -154,4 +203,22 @@ TEST (StandaloneMidi, AnUnpluggedInputStaysChosenAndOpensAgainWhenBack)
     ASSERT_EQ (back.size(), 2u);
     EXPECT_TRUE (back[1].isChosen && back[1].isListed);
     EXPECT_EQ (back[1].input, (MidiPortInfo { "Keys", "k1" }));
+}
+
+// The pump's thread stands for a host's audio thread: between two callbacks, waiting for MIDI and
+// taking it out of the queue into the block allocate nothing, whatever the messages' sizes.
+TEST (StandaloneMidi, ThePumpsThreadAllocatesNothingBetweenBlocks)
+{
+    AllocationProbe processor;
+    ProcessorPump pump { processor };
+
+    pump.post (juce::MidiMessage::noteOn (1, 60, 0.5f));
+    ASSERT_TRUE (eventually ([&] { return processor.blocks == 1; }));
+
+    std::vector<juce::uint8> bigDump (4000, 0x11);
+    pump.post (juce::MidiMessage::createSysExMessage (bigDump.data(), static_cast<int> (bigDump.size())));
+    pump.post (juce::MidiMessage::noteOff (1, 60));
+    ASSERT_TRUE (eventually ([&] { return processor.blocks >= 2; }));
+
+    EXPECT_EQ (processor.allocationsBetweenBlocks.load(), 0u);
 }
