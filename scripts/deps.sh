@@ -10,7 +10,7 @@ packages=(
     libxcursor-dev libxext-dev libgl-dev libgtk-3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libexpat1-dev
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick x11-utils
     # The LV2 bundle's checks: lilv reads it as hosts do, serdi parses its Turtle.
     lilv-utils serdi
     # What the prebuilt validators (pluginval, the VST3 SDK's validator) load at run time.

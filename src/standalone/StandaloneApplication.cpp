@@ -1,0 +1,42 @@
+#include "standalone/StandaloneApplication.h"
+
+StandaloneApplication::StandaloneApplication (std::function<StandaloneSession::Parts()> parts)
+    : makeParts (std::move (parts))
+{
+}
+
+const juce::String StandaloneApplication::getApplicationName()
+{
+    return JucePlugin_Name;
+}
+
+const juce::String StandaloneApplication::getApplicationVersion()
+{
+    return JucePlugin_VersionString;
+}
+
+bool StandaloneApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void StandaloneApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void StandaloneApplication::initialise (const juce::String&)
+{
+    auto parts = makeParts();
+    parts.quit = [] { quit(); };
+    session = std::make_unique<StandaloneSession> (std::move (parts));
+}
+
+void StandaloneApplication::shutdown()
+{
+    session.reset();
+}
+
+void StandaloneApplication::systemRequestedQuit()
+{
+    quit();
+}
