@@ -2,7 +2,10 @@
 
 #include "core/ControllerRows.h"
 
+#include <atomic>
+#include <cmath>
 #include <mutex>
+#include <type_traits>
 
 TControllers Controllers;
 
@@ -145,6 +148,42 @@ void PrepareControllers()
     });
 }
 
+namespace
+{
+    // A parameter of JUCE's kind Base that refuses a value that is not a number, from a host, a
+    // state or anywhere else: it keeps the value it held. A switch also takes only off or on,
+    // whatever fraction it is sent, so that a host reads back what the state keeps. JUCE stores
+    // the value before its valueChanged hook runs, and lets no subclass store one in its place, so
+    // the hook puts back the kept value, or the switch's nearest end, at once.
+    template <typename Base, typename Changed>
+    class Kept final : public Base
+    {
+    public:
+        template <typename... Args>
+        explicit Kept (Args&&... args) : Base (std::forward<Args> (args)...)
+        {
+            kept.store (self().getValue());
+        }
+
+    private:
+        juce::AudioProcessorParameter& self() noexcept { return *this; }
+
+        void valueChanged (Changed) override
+        {
+            const auto value = self().getValue();
+
+            if (! std::isfinite (value))
+                self().setValue (kept.load());
+            else if (std::is_same_v<Base, juce::AudioParameterBool> && value != 0.0f && value != 1.0f)
+                self().setValue (value >= 0.5f ? 1.0f : 0.0f);
+            else
+                kept.store (value);
+        }
+
+        std::atomic<float> kept;
+    };
+}
+
 namespace Params
 {
     const std::vector<Group>& hostGroups()
@@ -208,12 +247,12 @@ namespace Params
         switch (record.kind)
         {
             case TController::continuous:
-                return std::make_unique<juce::AudioParameterFloat> (id, record.name, record.range, record.defaultValue);
+                return std::make_unique<Kept<juce::AudioParameterFloat, float>> (id, record.name, record.range, record.defaultValue);
             case TController::list:
-                return std::make_unique<juce::AudioParameterChoice> (id, record.name, record.choices,
-                                                                     static_cast<int> (record.defaultValue));
+                return std::make_unique<Kept<juce::AudioParameterChoice, int>> (id, record.name, record.choices,
+                                                                                static_cast<int> (record.defaultValue));
             default:
-                return std::make_unique<juce::AudioParameterBool> (id, record.name, record.defaultValue != 0.0f);
+                return std::make_unique<Kept<juce::AudioParameterBool, bool>> (id, record.name, record.defaultValue != 0.0f);
         }
     }
 
