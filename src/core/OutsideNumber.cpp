@@ -1,6 +1,7 @@
 #include "core/OutsideNumber.h"
 
 #include <charconv>
+#include <type_traits>
 #include <cmath>
 #include <string>
 

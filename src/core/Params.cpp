@@ -150,37 +150,39 @@ void PrepareControllers()
 
 namespace
 {
-    // A parameter of JUCE's kind Base that refuses a value that is not a number, from a host, a
-    // state or anywhere else: it keeps the value it held. A switch also takes only off or on,
-    // whatever fraction it is sent, so that a host reads back what the state keeps. JUCE stores
-    // the value before its valueChanged hook runs, and lets no subclass store one in its place, so
-    // the hook puts back the kept value, or the switch's nearest end, at once.
-    template <typename Base, typename Changed>
+    // A parameter of JUCE's kind Base (its range, steps, texts and default) that refuses a value
+    // that is not a number, from a host, a state or anywhere else: it keeps the value it held. A
+    // switch takes only off or on, whatever fraction it is sent, so that a host reads back what a
+    // saved state keeps. JUCE's own parameters store whatever they are sent and let no subclass
+    // check it first, so this one holds its value itself; JUCE's get() and getIndex() of the base
+    // are not used.
+    template <typename Base>
     class Kept final : public Base
     {
     public:
         template <typename... Args>
         explicit Kept (Args&&... args) : Base (std::forward<Args> (args)...)
         {
-            kept.store (self().getValue());
+            held.store (self().getDefaultValue());
         }
 
     private:
-        juce::AudioProcessorParameter& self() noexcept { return *this; }
+        const juce::AudioProcessorParameter& self() const noexcept { return *this; }
 
-        void valueChanged (Changed) override
+        float getValue() const override { return held.load(); }
+
+        void setValue (float newValue) override
         {
-            const auto value = self().getValue();
+            if (! std::isfinite (newValue))
+                return;
 
-            if (! std::isfinite (value))
-                self().setValue (kept.load());
-            else if (std::is_same_v<Base, juce::AudioParameterBool> && value != 0.0f && value != 1.0f)
-                self().setValue (value >= 0.5f ? 1.0f : 0.0f);
+            if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
+                held.store (newValue >= 0.5f ? 1.0f : 0.0f);
             else
-                kept.store (value);
+                held.store (this->convertTo0to1 (this->convertFrom0to1 (newValue)));
         }
 
-        std::atomic<float> kept;
+        std::atomic<float> held { 0.0f };
     };
 }
 
@@ -247,12 +249,12 @@ namespace Params
         switch (record.kind)
         {
             case TController::continuous:
-                return std::make_unique<Kept<juce::AudioParameterFloat, float>> (id, record.name, record.range, record.defaultValue);
+                return std::make_unique<Kept<juce::AudioParameterFloat>> (id, record.name, record.range, record.defaultValue);
             case TController::list:
-                return std::make_unique<Kept<juce::AudioParameterChoice, int>> (id, record.name, record.choices,
+                return std::make_unique<Kept<juce::AudioParameterChoice>> (id, record.name, record.choices,
                                                                                 static_cast<int> (record.defaultValue));
             default:
-                return std::make_unique<Kept<juce::AudioParameterBool, bool>> (id, record.name, record.defaultValue != 0.0f);
+                return std::make_unique<Kept<juce::AudioParameterBool>> (id, record.name, record.defaultValue != 0.0f);
         }
     }
 

@@ -27,7 +27,8 @@ namespace
     };
 
     const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::signaling_NaN() };
+                                std::numeric_limits<float>::signaling_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
 
     float plain (MyPluginAudioProcessor& processor, const char* id)
     {
@@ -60,6 +61,19 @@ namespace
         juce::MemoryBlock block;
         processor.getStateInformation (block);
         return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9);
+    }
+
+    // Every value of a saved state or preset is written as digits.
+    void expectOnlyNumbersIn (const juce::String& savedXml, const std::string& text)
+    {
+        const auto root = juce::parseXML (savedXml);
+        ASSERT_NE (root, nullptr);
+
+        for (auto* child : root->getChildIterator())
+        {
+            const auto value = child->getStringAttribute ("value");
+            EXPECT_TRUE (value.isNotEmpty() && value.containsOnly ("0123456789.-e")) << value << " after \"" << text << "\"";
+        }
     }
 
     void expectEveryParameterFinite (MyPluginAudioProcessor& processor, const std::string& text)
@@ -161,7 +175,7 @@ TEST_F (HostileValues, ARestoredStateKeepsEachParameterWhoseValueIsNotANumber)
 
         const auto saved = savedXml (processor);
         EXPECT_TRUE (saved.contains ("<PARAM id=\"FLT_CUTOFF\" value=\"300.0\"/>")) << "\"" << text << "\"";
-        EXPECT_FALSE (saved.containsIgnoreCase ("nan") || saved.containsIgnoreCase ("inf")) << "\"" << text << "\"";
+        expectOnlyNumbersIn (saved, text);
     }
 
     // Numbers written in other ways than the plug-in writes them still apply.
@@ -197,8 +211,7 @@ TEST_F (HostileValues, ALoadedPresetKeepsEachParameterWhoseValueIsNotANumber)
             EXPECT_TRUE (std::isfinite (value)) << "the host was told a value that is not a number for \"" << text << "\"";
 
         EXPECT_TRUE (processor.presetManager->savePreset ("Saved"));
-        const auto saved = PresetManager::defaultDirectory().getChildFile ("Saved.preset").loadFileAsString();
-        EXPECT_FALSE (saved.containsIgnoreCase ("nan") || saved.containsIgnoreCase ("inf")) << "\"" << text << "\"";
+        expectOnlyNumbersIn (PresetManager::defaultDirectory().getChildFile ("Saved.preset").loadFileAsString(), text);
     }
 }
 
@@ -225,7 +238,7 @@ TEST_F (HostileValues, AnImportedPresetHoldsOnlyValuesThatAreNumbers)
     source.deleteFile();
 }
 
-TEST_F (HostileValues, AHostValueThatIsNotANumberLeavesEveryKindOfParameterAsItWas)
+TEST_F (HostileValues, AHostValueThatIsNotFiniteLeavesEveryKindOfParameterAsItWas)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
@@ -245,14 +258,7 @@ TEST_F (HostileValues, AHostValueThatIsNotANumberLeavesEveryKindOfParameterAsItW
         }
     }
 
-    expectEveryParameterFinite (processor, "nan from the host");
-
-    // An infinite value is a number beyond the range: it takes the range's end.
-    auto* cutoff = processor.parameterTree.getParameter ("FLT_CUTOFF");
-    cutoff->setValue (std::numeric_limits<float>::infinity());
-    EXPECT_EQ (cutoff->getValue(), 1.0f);
-    cutoff->setValue (-std::numeric_limits<float>::infinity());
-    EXPECT_EQ (cutoff->getValue(), 0.0f);
+    expectEveryParameterFinite (processor, "values that are not finite from the host");
 }
 
 TEST_F (HostileValues, APortChannelThatIsNotAWholeNumberReadsAsTheDefault)
@@ -295,8 +301,8 @@ TEST (Switches, TakeOnlyOffOrOnWhateverAHostSends)
     }
 }
 
-// A host that set a switch to a fraction, saved, set another fraction and restored must read
-// back what it read before it saved.
+// A host that set a switch to a fraction, saved, set another value and restored must read back
+// what it read before it saved. Hosts set values as JUCE's wrappers do, telling the listeners.
 TEST (Switches, ARestoreBringsBackWhatTheHostReadBeforeSaving)
 {
     PresetManager::defaultDirectory().deleteRecursively();
@@ -305,13 +311,13 @@ TEST (Switches, ARestoreBringsBackWhatTheHostReadBeforeSaving)
 
     for (const auto meanwhile : { 0.581f, 0.3f })
     {
-        retrig->setValue (0.835f);
+        retrig->setValueNotifyingHost (0.835f);
         const auto before = retrig->getValue();
 
         juce::MemoryBlock block;
         processor.getStateInformation (block);
 
-        retrig->setValue (meanwhile);
+        retrig->setValueNotifyingHost (meanwhile);
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         EXPECT_EQ (retrig->getValue(), before) << "set to " << meanwhile << " before the restore";
