@@ -2,7 +2,12 @@
 
 #include "ScratchHome.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 // Runs once before the first input: gives every fuzz target a private HOME (so preset files are
 // written to a scratch folder) and the JUCE message manager the plug-in's objects expect.
@@ -19,4 +24,17 @@ int LLVMFuzzerInitialize (int*, char***)
 
     static juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return 0;
+}
+
+void requireFiniteParameters (const juce::AudioProcessor& processor)
+{
+    for (const auto* parameter : processor.getParameters())
+    {
+        if (! std::isfinite (parameter->getValue()))
+        {
+            std::fprintf (stderr, "parameter %s holds a value that is not a finite number\n",
+                          parameter->getName (64).toRawUTF8());
+            std::abort();
+        }
+    }
 }

@@ -70,6 +70,13 @@ run_validators() {
     run_validator pluginval "^SUCCESS$" \
         env -i PATH="$PATH" HOME="$log/pluginval-home" xvfb-run -a "$validators/pluginval" \
             --strictness-level 10 --validate-in-process --validate "$bundle"
+    # Again with the tests in a shuffled order and random parameter values (switches sent
+    # fractions among them), from a fixed seed so that every run sends the same values; before
+    # switches took only off or on, this seed failed twelve state-restoration tests.
+    mkdir -p "$log/pluginval-randomised-home"
+    run_validator pluginval-randomised "^SUCCESS$" \
+        env -i PATH="$PATH" HOME="$log/pluginval-randomised-home" xvfb-run -a "$validators/pluginval" \
+            --strictness-level 10 --validate-in-process --randomise --random-seed 1 --validate "$bundle"
     run_validator vst3-validator "Result: [0-9]+ tests passed, 0 tests failed" \
         env -i PATH="$PATH" HOME="$log/vst3-validator-home" "$validators/vst3-validator" -e "$bundle"
 }

@@ -2,7 +2,10 @@
 
 #include "core/ControllerRows.h"
 
+#include <atomic>
+#include <cmath>
 #include <mutex>
+#include <type_traits>
 
 TControllers Controllers;
 
@@ -145,6 +148,44 @@ void PrepareControllers()
     });
 }
 
+namespace
+{
+    // A parameter of JUCE's kind Base (its range, steps, texts and default) that refuses a value
+    // that is not a number, from a host, a state or anywhere else: it keeps the value it held. A
+    // switch takes only off or on, whatever fraction it is sent, so that a host reads back what a
+    // saved state keeps. JUCE's own parameters store whatever they are sent and let no subclass
+    // check it first, so this one holds its value itself; JUCE's get() and getIndex() of the base
+    // are not used.
+    template <typename Base>
+    class Kept final : public Base
+    {
+    public:
+        template <typename... Args>
+        explicit Kept (Args&&... args) : Base (std::forward<Args> (args)...)
+        {
+            held.store (self().getDefaultValue());
+        }
+
+    private:
+        const juce::AudioProcessorParameter& self() const noexcept { return *this; }
+
+        float getValue() const override { return held.load(); }
+
+        void setValue (float newValue) override
+        {
+            if (! std::isfinite (newValue))
+                return;
+
+            if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
+                held.store (newValue >= 0.5f ? 1.0f : 0.0f);
+            else
+                held.store (this->convertTo0to1 (this->convertFrom0to1 (newValue)));
+        }
+
+        std::atomic<float> held { 0.0f };
+    };
+}
+
 namespace Params
 {
     const std::vector<Group>& hostGroups()
@@ -208,12 +249,12 @@ namespace Params
         switch (record.kind)
         {
             case TController::continuous:
-                return std::make_unique<juce::AudioParameterFloat> (id, record.name, record.range, record.defaultValue);
+                return std::make_unique<Kept<juce::AudioParameterFloat>> (id, record.name, record.range, record.defaultValue);
             case TController::list:
-                return std::make_unique<juce::AudioParameterChoice> (id, record.name, record.choices,
-                                                                     static_cast<int> (record.defaultValue));
+                return std::make_unique<Kept<juce::AudioParameterChoice>> (id, record.name, record.choices,
+                                                                                static_cast<int> (record.defaultValue));
             default:
-                return std::make_unique<juce::AudioParameterBool> (id, record.name, record.defaultValue != 0.0f);
+                return std::make_unique<Kept<juce::AudioParameterBool>> (id, record.name, record.defaultValue != 0.0f);
         }
     }
 

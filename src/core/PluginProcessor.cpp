@@ -1,7 +1,10 @@
 #include "core/PluginProcessor.h"
 
 #include "core/Params.h"
+#include "core/StateValues.h"
 #include "core/XmlText.h"
+
+#include <cmath>
 
 bool GestureList::contains (const juce::String& parameterID) const
 {
@@ -128,6 +131,7 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const auto choices = PortChoices::takeFrom (*xml);
+    StateValues::settle (*xml);
     auto restored = juce::ValueTree::fromXml (*xml);
 
     if (! restored.isValid())
@@ -235,6 +239,10 @@ bool MyPluginAudioProcessor::isApplyingValue (const juce::AudioProcessorParamete
 
 void MyPluginAudioProcessor::setParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
+    // The parameter would keep its value anyway, but the host would be told the one refused.
+    if (! std::isfinite (normalisedValue))
+        return;
+
     // A listener may apply another value inside this one; the outer value is guarded again after.
     const juce::ScopedValueSetter<const juce::AudioProcessorParameter*> applying (parameterBeingApplied, &parameter);
     const auto& parameterID = parameter.paramID;

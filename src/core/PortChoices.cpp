@@ -1,5 +1,7 @@
 #include "core/PortChoices.h"
 
+#include "core/OutsideNumber.h"
+
 const juce::Identifier PortChoices::tag { "MIDI_PORTS" };
 
 namespace
@@ -25,7 +27,7 @@ std::optional<PortChoices> PortChoices::takeFrom (juce::XmlElement& stateRoot)
     {
         if (! choices.has_value())
         {
-            const auto channel = element->getIntAttribute (channelAttribute, defaultChannel);
+            const auto channel = OutsideNumber::readInt (element->getStringAttribute (channelAttribute)).value_or (defaultChannel);
             choices = PortChoices { element->getStringAttribute (inputAttribute), element->getStringAttribute (outputAttribute),
                                     channel >= 1 && channel <= 16 ? channel : defaultChannel };
         }

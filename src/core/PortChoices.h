@@ -29,6 +29,7 @@ struct PortChoices
     std::unique_ptr<juce::XmlElement> toXml() const;
 
     // Takes the choices out of a saved state's root, which is left as a state without them would
-    // be; nothing when it holds none. A channel that is not one of the 16 reads as the default.
+    // be; nothing when it holds none. A channel that is not one of the 16, written as a whole
+    // number, reads as the default.
     static std::optional<PortChoices> takeFrom (juce::XmlElement& stateRoot);
 };

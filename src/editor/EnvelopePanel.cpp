@@ -2,6 +2,7 @@
 
 #include "core/ControllerRows.h"
 #include "core/Params.h"
+#include "core/WholeNumber.h"
 
 #include <cmath>
 
@@ -90,7 +91,7 @@ TEg::TEg (int i, MyPluginAudioProcessor& p)
         f.setFont (panelLnf->textFont);
 
         const auto& parameter = *stageParameters[s];
-        f.setText (XyPadADSR::valueFieldText (static_cast<int> (parameter.convertFrom0to1 (parameter.getValue()))), juce::dontSendNotification);
+        f.setText (XyPadADSR::valueFieldText (parameter.convertFrom0to1 (parameter.getValue())), juce::dontSendNotification);
         f.setTitle (spec().section + " " + stageNames[s]);
         f.setWantsKeyboardFocus (false);
         f.setMouseClickGrabsKeyboardFocus (false);
@@ -139,7 +140,7 @@ void TEg::mouseDown (const juce::MouseEvent& e)
         return;
 
     auto& parameter = *stageParameters[static_cast<size_t> (stage)];
-    dragStartValues[static_cast<size_t> (stage)] = static_cast<int> (static_cast<float> (stageMaximum) * parameter.getValue());
+    dragStartValues[static_cast<size_t> (stage)] = WholeNumber::truncated (stageMaximum * static_cast<double> (parameter.getValue()), 0, stageMaximum);
 
     if (! processor.parametersInGesture.contains (parameter.paramID))
     {

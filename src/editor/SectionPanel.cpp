@@ -1,6 +1,7 @@
 #include "editor/SectionPanel.h"
 
 #include "core/Params.h"
+#include "core/WholeNumber.h"
 #include "editor/NumberText.h"
 
 #include <cmath>
@@ -33,11 +34,10 @@ const juce::String& readoutText (Readout readout, double position)
 {
     switch (readout)
     {
-        case Readout::semitones:      return numberText (static_cast<int> (48.0 * position - 24.0));
-        case Readout::plusMinus50:    return numberText (static_cast<int> (100.0 * position - 50.0));
-        // Rounded half to even, as printf's "%.0f" does.
-        case Readout::zeroTo99:       return numberText (static_cast<int> (std::nearbyint (99.0 * position)));
-        case Readout::pitchBendRange: return numberText (static_cast<int> (std::nearbyint (12.0 * position)));
+        case Readout::semitones:      return numberText (WholeNumber::truncated (48.0 * position - 24.0, -24, 24));
+        case Readout::plusMinus50:    return numberText (WholeNumber::truncated (100.0 * position - 50.0, -50, 50));
+        case Readout::zeroTo99:       return numberText (WholeNumber::rounded (99.0 * position, 0, 99));
+        case Readout::pitchBendRange: return numberText (WholeNumber::rounded (12.0 * position, 0, 12));
         case Readout::none:           break;
     }
 
@@ -168,7 +168,7 @@ public:
 
     void showValue (float plainValue) override
     {
-        const auto row = static_cast<int> (plainValue);
+        const auto row = WholeNumber::truncated (plainValue, 0, record.choices.size() - 1);
 
         if (! list.listBox->isRowSelected (row))
             list.listBox->selectRow (row);

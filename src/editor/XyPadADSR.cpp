@@ -4,8 +4,10 @@
 
 #include "core/ControllerRows.h"
 #include "core/Params.h"
+#include "core/WholeNumber.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -39,7 +41,7 @@ namespace
     void setY (juce::Component& component, int y) { component.setTopLeftPosition (component.getX(), y); }
 
     // Truncated towards zero, as all of the pad's positions are.
-    int truncated (double position) { return static_cast<int> (position); }
+    int truncated (double position) { return WholeNumber::truncated (position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()); }
 
     juce::Point<float> centreOf (const juce::Component& thumb)
     {
@@ -409,7 +411,7 @@ void XyPadADSR::setPlainValue (Axis axis, double plain)
 // field's own set-up.
 const juce::String& XyPadADSR::valueFieldText (double plainValue)
 {
-    return numberText ((static_cast<int> (plainValue) * fieldScale) / fullScaleSteps);
+    return numberText ((WholeNumber::truncated (plainValue, 0, fullScaleSteps) * fieldScale) / fullScaleSteps);
 }
 
 const juce::String& XyPadADSR::stageText (Axis axis) const

@@ -1,5 +1,7 @@
 #include "link/SysexMap.h"
 
+#include "core/WholeNumber.h"
+
 #include <algorithm>
 
 namespace
@@ -150,10 +152,21 @@ namespace SysexMap
 
     int toWire (WireKind kind, float plainValue, int rotation) noexcept
     {
-        if (kind == WireKind::rotatedChoice)
-            return plainValue == 0.0f ? rotation : static_cast<int> (plainValue - 1.0f);
+        const auto plain = static_cast<double> (plainValue);
 
-        return static_cast<int> (plainValue);
+        switch (kind)
+        {
+            case WireKind::rotatedChoice:
+                return plainValue == 0.0f ? rotation : WholeNumber::truncated (plain - 1.0, 0, rotation - 1);
+
+            case WireKind::toggle:
+                return WholeNumber::truncated (plain, 0, 1);
+
+            case WireKind::integer:
+            case WireKind::choice:
+            default:
+                return WholeNumber::truncated (plain, 0, maxWireValue);
+        }
     }
 
     float toNormalised (WireKind kind, int wireValue, int choiceCount, float rangeEnd) noexcept

@@ -37,8 +37,13 @@ namespace SysexMap
     // the slot (0-3) of any accepted modulation-slot frame, or -1.
     int modulationSlotOf (std::uint8_t address, std::uint8_t type) noexcept;
 
-    // Wire value of a plain parameter value. rotation is the list length minus one for a rotated
-    // choice and unused otherwise.
+    // The largest value a frame carries: 14 bits.
+    constexpr int maxWireValue = 0x3FFF;
+
+    // Wire value of a plain parameter value, truncated toward zero, for every float: a value below
+    // the range gives 0, one above it the largest value that the kind carries (a frame's 14 bits, a
+    // switch's 1, a rotated list's last choice), and a value that is not a number gives 0.
+    // rotation is the list length minus one for a rotated choice and unused otherwise.
     int toWire (WireKind kind, float plainValue, int rotation) noexcept;
 
     // Normalised parameter value of a wire value, always within 0 to 1. choiceCount is the list

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/PluginProcessor.h"
+#include "core/StateValues.h"
 #include "core/XmlText.h"
 #include "presets/PresetFiles.h"
 
@@ -226,6 +227,7 @@ bool PresetManager::loadPreset (const juce::String& presetName)
     if (xml == nullptr)
         return false;
 
+    StateValues::settle (*xml);
     const auto loaded = juce::ValueTree::fromXml (*xml);
 
     // The tree takes the parameters' values on a timer. Brought up to date first, a value
@@ -362,7 +364,12 @@ bool PresetManager::importPreset (const juce::File& source)
         return false;
 
     const auto xml = XmlText::parseFile (source);
-    return xml != nullptr && PresetFiles::writeAtomically (*xml, target);
+
+    if (xml == nullptr)
+        return false;
+
+    StateValues::settle (*xml);
+    return PresetFiles::writeAtomically (*xml, target);
 }
 
 juce::String PresetManager::getCurrentPreset() const

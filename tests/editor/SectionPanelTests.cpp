@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <set>
 
@@ -734,4 +735,28 @@ TEST (WindowPicture, TheWholeWindowMatchesItsReferencePicture)
     const auto render = WidgetGallery::renderComponent (*editor);
     const auto failure = GoldenPictures::check (render, juce::File (XERIL_TEST_DATA_DIR).getChildFile ("window.png"));
     EXPECT_TRUE (failure.isEmpty()) << failure;
+}
+
+// A readout shows one of its own numbers for every position and value, a position beyond the
+// knob's travel or one that is not a number included.
+TEST (Readouts, ShowOneOfTheirNumbersForEveryValue)
+{
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+
+    const struct { Readout readout; double position; const char* text; } cases[] = {
+        { Readout::semitones, nan, "-24" },      { Readout::semitones, inf, "24" },       { Readout::semitones, -inf, "-24" },
+        { Readout::semitones, 0.5, "0" },        { Readout::plusMinus50, nan, "-50" },    { Readout::plusMinus50, inf, "50" },
+        { Readout::plusMinus50, 3.0, "50" },     { Readout::zeroTo99, nan, "0" },         { Readout::zeroTo99, inf, "99" },
+        { Readout::zeroTo99, -1e300, "0" },      { Readout::zeroTo99, 0.5, "50" },        { Readout::pitchBendRange, nan, "0" },
+        { Readout::pitchBendRange, 2.0, "12" },  { Readout::pitchBendRange, 1e300, "12" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (readoutText (c.readout, c.position), c.text) << static_cast<int> (c.readout) << " at " << c.position;
+
+    EXPECT_EQ (XyPadADSR::valueFieldText (nan), "0");
+    EXPECT_EQ (XyPadADSR::valueFieldText (inf), "99");
+    EXPECT_EQ (XyPadADSR::valueFieldText (-inf), "0");
+    EXPECT_EQ (XyPadADSR::valueFieldText (1023.0), "99");
 }

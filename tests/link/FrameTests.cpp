@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -146,4 +147,31 @@ TEST (SysexMap, ConvertsEveryWireKind)
     EXPECT_FLOAT_EQ (SysexMap::toNormalised (WireKind::integer, 512, 0, 1023.0f), 512.0f / 1023.0f);
     EXPECT_FLOAT_EQ (SysexMap::toNormalised (WireKind::choice, 2, 4, 1.0f), 2.0f / 3.0f);
     EXPECT_FLOAT_EQ (SysexMap::toNormalised (WireKind::toggle, 1, 0, 1.0f), 1.0f);
+}
+
+// Every float has a wire value: values beyond a kind's range give its end, and a value that is
+// not a number gives 0, so that no change ever reaches a conversion that is undefined.
+TEST (SysexMap, EveryFloatHasAWireValue)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    const struct { WireKind kind; float plain; int rotation, wire; } cases[] = {
+        { WireKind::integer, nan, 0, 0 },          { WireKind::integer, -nan, 0, 0 },
+        { WireKind::integer, inf, 0, 16383 },      { WireKind::integer, -inf, 0, 0 },
+        { WireKind::integer, 20000.0f, 0, 16383 }, { WireKind::integer, 3e9f, 0, 16383 },
+        { WireKind::integer, -5.0f, 0, 0 },        { WireKind::integer, -3e9f, 0, 0 },
+        { WireKind::integer, 16383.9f, 0, 16383 }, { WireKind::integer, 1023.0f, 0, 1023 },
+        { WireKind::choice, nan, 0, 0 },           { WireKind::choice, inf, 0, 16383 },
+        { WireKind::choice, -1.0f, 0, 0 },         { WireKind::choice, 3.0f, 0, 3 },
+        { WireKind::toggle, nan, 0, 0 },           { WireKind::toggle, inf, 0, 1 },
+        { WireKind::toggle, 5.0f, 0, 1 },          { WireKind::toggle, -1.0f, 0, 0 },
+        { WireKind::rotatedChoice, nan, 7, 0 },    { WireKind::rotatedChoice, inf, 7, 6 },
+        { WireKind::rotatedChoice, 40.0f, 12, 11 }, { WireKind::rotatedChoice, -inf, 7, 0 },
+        { WireKind::rotatedChoice, -3.0f, 12, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SysexMap::toWire (c.kind, c.plain, c.rotation), c.wire)
+            << "kind " << static_cast<int> (c.kind) << ", plain " << c.plain;
 }
