@@ -157,8 +157,9 @@ namespace XmlText
 
         const auto* text = static_cast<const char*> (data);
 
-        // The text ends at the first zero byte, as C strings and the state blob's terminator do.
-        if (const auto* end = static_cast<const char*> (std::memchr (text, 0, size)))
+        // The text ends at the first zero byte, as C strings and the state blob's terminator do;
+        // past the limit, where it ends no longer matters.
+        if (const auto* end = static_cast<const char*> (std::memchr (text, 0, juce::jmin (size, limits.maxBytes + 1))))
             size = static_cast<size_t> (end - text);
 
         if (size == 0)
