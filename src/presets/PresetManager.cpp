@@ -201,10 +201,12 @@ juce::String PresetManager::whySaveIsRefused (const juce::String& presetName) co
         return {};
 
     if (containsAny (presetName, isControl))
-        return "\"" + shownName (presetName) + "\" is not one line of text: a preset's name has no line break or control character.";
+        return "\"" + shownName (presetName) + "\" is not one line of text: a preset's name has no line break "
+               "or control character.";
 
     if (containsAny (presetName, isEscape))
-        return "\"" + shownName (presetName) + "\" holds characters that stand for bytes that are not UTF-8; a new preset's name is UTF-8 text.";
+        return "\"" + shownName (presetName) + "\" holds characters that stand for bytes that are not UTF-8; "
+               "a new preset's name is UTF-8 text.";
 
     return {};
 }
