@@ -17,9 +17,7 @@ int main (int argc, char** argv)
     snd_lib_error_set_handler (quietAlsa);
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    const std::vector<std::string> arguments (argv + 1, argv + argc);
 
     auto environment = LibrarianCommands::standardEnvironment();
     return LibrarianCommands::run (arguments, environment);

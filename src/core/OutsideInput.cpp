@@ -14,14 +14,6 @@ namespace OutsideInput
     {
         OutsideBytes refused (const juce::String& reason) { return { std::nullopt, reason }; }
 
-        juce::String sizeText (std::size_t bytes)
-        {
-            if (bytes >= InputLimit::megabyte)
-                return juce::String (bytes / InputLimit::megabyte) + " MB";
-
-            return juce::String (bytes / InputLimit::kilobyte) + " KB";
-        }
-
         class Descriptor
         {
         public:
@@ -35,6 +27,17 @@ namespace OutsideInput
         private:
             const int descriptor;
         };
+    }
+
+    juce::String sizeText (std::size_t bytes)
+    {
+        if (bytes >= InputLimit::megabyte && bytes % InputLimit::megabyte == 0)
+            return juce::String (bytes / InputLimit::megabyte) + " MB";
+
+        if (bytes >= InputLimit::kilobyte && bytes % InputLimit::kilobyte == 0)
+            return juce::String (bytes / InputLimit::kilobyte) + " KB";
+
+        return juce::String (bytes) + " bytes";
     }
 
     OutsideBytes readFile (const std::string& path, const InputLimits& limits)

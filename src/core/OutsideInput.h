@@ -51,4 +51,7 @@ namespace OutsideInput
     // that grows past it while it is read.
     OutsideBytes readFile (const std::string& path, const InputLimits& limits);
     OutsideBytes readFile (const juce::File& file, const InputLimits& limits);
+
+    // A size as a reason states it: "1 MB", "64 KB", "200 bytes".
+    juce::String sizeText (std::size_t bytes);
 }

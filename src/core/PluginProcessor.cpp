@@ -119,7 +119,7 @@ namespace
             return nullptr;
 
         const auto length = juce::jmin (static_cast<size_t> (declaredLength), static_cast<size_t> (sizeInBytes - 8));
-        return XmlText::parse (bytes + 8, length);
+        return XmlText::parse (bytes + 8, length, InputLimit::stateBlob).xml;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "editor/PresetPanel.h"
 
-#include "core/XmlText.h"
 #include "presets/PresetManager.h"
 
 namespace
@@ -274,8 +273,8 @@ void PresetPanel::saveAs (const juce::File& chosen)
 
     if (! presetManager.savePreset (name))
     {
-        const auto refused = presetManager.whyNameIsRefused (name);
-        showFailure (withName ("Not saved", name),
+        const auto refused = presetManager.whySaveIsRefused (name);
+        showFailure (withName ("Not saved", PresetManager::shownName (name)),
                      refused.isNotEmpty() ? refused
                                           : "Could not write " + presetManager.presetFile (name).getFullPathName() + ".");
         return;
@@ -291,18 +290,10 @@ void PresetPanel::importFrom (const juce::File& source)
 
     const auto name = source.getFileNameWithoutExtension();
 
-    if (! presetManager.importPreset (source))
+    if (const auto imported = presetManager.importPreset (source); imported.failed())
     {
-        auto reason = presetManager.whyNameIsRefused (name);
-
-        if (reason.isNotEmpty())
-            reason = "\"" + source.getFileName() + "\": " + reason;
-        else if (XmlText::parseFile (source) == nullptr)
-            reason = source.getFullPathName() + " is not a preset file.";
-        else
-            reason = "Could not write " + presetManager.presetFile (name).getFullPathName() + ".";
-
-        showFailure (withName ("Not imported", source.getFileName()), reason);
+        showFailure (withName ("Not imported", PresetManager::shownName (source.getFileName())),
+                     source.getFullPathName() + ": " + imported.getErrorMessage());
         return;
     }
 
@@ -354,10 +345,11 @@ bool PresetPanel::loadEntry (int index)
 
     MarkDisarmed mark (bar);
 
-    if (! presetManager.loadPreset (name))
+    if (const auto loaded = presetManager.loadPreset (name); loaded.failed())
     {
-        showFailure (withName ("Not loaded", name), name + " in " + presetManager.folder().getFullPathName()
-                                                        + " is not a preset file.");
+        showFailure (withName ("Not loaded", PresetManager::shownName (name)),
+                     PresetManager::shownName (name) + " in " + presetManager.folder().getFullPathName() + ": "
+                         + loaded.getErrorMessage());
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "plugin/LibrarianCommands.h"
 
+#include "core/OutsideInput.h"
 #include "core/Params.h"
 #include "core/PluginProcessor.h"
 #include "librarian/SoundSysex.h"
@@ -12,6 +13,7 @@
 #include "presets/PresetManager.h"
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <iostream>
 #include <map>
@@ -36,6 +38,42 @@ namespace LibrarianCommands
             "  receive --in PORT --out PORT (--save NAME | -o FILE.syx) [--partial]\n"
             "                                          ask the instrument for its sound and keep it\n"
             "Ports are named as `xeril ports` lists them. Exit status 0 on success.\n";
+
+        // Whether the bytes are UTF-8 as the standard defines it: no overlong form, no surrogate,
+        // nothing past U+10FFFF.
+        bool isUtf8 (const std::string& bytes)
+        {
+            for (size_t i = 0; i < bytes.size();)
+            {
+                const auto lead = static_cast<unsigned char> (bytes[i]);
+                const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+
+                if (length == 0 || i + length > bytes.size())
+                    return false;
+
+                std::uint32_t code = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+
+                for (size_t k = 1; k < length; ++k)
+                {
+                    const auto next = static_cast<unsigned char> (bytes[i + k]);
+
+                    if ((next & 0xC0) != 0x80)
+                        return false;
+
+                    code = (code << 6) | (next & 0x3Fu);
+                }
+
+                const std::uint32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+
+                if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                    return false;
+
+                i += length;
+            }
+
+            return true;
+        }
 
         // A failure with the line that says what went wrong.
         struct Failure
@@ -101,40 +139,51 @@ namespace LibrarianCommands
                 environment.devices, std::make_shared<SystemLinkClock>(), true, environment.presetFolder });
         }
 
+        // A preset's name as the error line quotes it: on that one line.
+        juce::String quoted (const juce::String& name)
+        {
+            return "\"" + PresetManager::shownName (name) + "\"";
+        }
+
         void loadPresetOrFail (MyPluginAudioProcessor& instance, const juce::String& name)
         {
             auto& store = *instance.presetManager;
 
             if (const auto why = store.whyNameIsRefused (name); why.isNotEmpty())
-                fail ("preset \"" + name + "\": " + why);
+                fail ("preset " + quoted (name) + ": " + why);
 
-            if (! store.presetExists (name))
-                fail ("no preset named \"" + name + "\" in " + store.folder().getFullPathName());
+            // A named pipe, a folder or a link to a device in the folder is no preset, as the
+            // listing says, and reading it says why.
+            if (const auto loaded = store.loadPreset (name); loaded.failed())
+                fail ((store.presetExists (name) ? "preset " + quoted (name) + " could not be read: "
+                                                 : "no preset named " + quoted (name) + " in " + store.folder().getFullPathName() + ": ")
+                      + loaded.getErrorMessage());
+        }
 
-            if (! store.loadPreset (name))
-                fail ("preset \"" + name + "\" could not be read");
+        void refuseNameOrFail (MyPluginAudioProcessor& instance, const juce::String& name)
+        {
+            if (const auto why = instance.presetManager->whySaveIsRefused (name); why.isNotEmpty())
+                fail ("preset " + quoted (name) + ": " + why);
         }
 
         void savePresetOrFail (MyPluginAudioProcessor& instance, const juce::String& name)
         {
             auto& store = *instance.presetManager;
-
-            if (const auto why = store.whyNameIsRefused (name); why.isNotEmpty())
-                fail ("preset \"" + name + "\": " + why);
+            refuseNameOrFail (instance, name);
 
             if (! store.savePreset (name))
-                fail ("preset \"" + name + "\" could not be written in " + store.folder().getFullPathName());
+                fail ("preset " + quoted (name) + " could not be written in " + store.folder().getFullPathName());
         }
 
         juce::MemoryBlock readFileOrFail (const juce::String& path)
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-            juce::MemoryBlock bytes;
+            auto read = OutsideInput::readFile (file, InputLimit::syx);
 
-            if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
-                fail ("cannot read " + path);
+            if (! read.ok())
+                fail ("cannot read " + path + ": " + read.whyRefused);
 
-            return bytes;
+            return std::move (*read.bytes);
         }
 
         void writeFileOrFail (const juce::MemoryBlock& bytes, const juce::String& path)
@@ -261,7 +310,7 @@ namespace LibrarianCommands
             const auto instance = makeInstance (environment);
 
             for (const auto& name : instance->presetManager->getAllPresets())
-                environment.out << name << "\n";
+                environment.out << PresetManager::shownName (name) << "\n";
 
             return 0;
         }
@@ -304,9 +353,7 @@ namespace LibrarianCommands
                 fail ("import needs --save NAME");
 
             const auto instance = makeInstance (environment);
-
-            if (const auto why = instance->presetManager->whyNameIsRefused (name); why.isNotEmpty())
-                fail ("preset \"" + name + "\": " + why);
+            refuseNameOrFail (*instance, name);
 
             const auto& path = arguments.words[0];
             const auto reading = readSoundOrFail (readFileOrFail (path), path);
@@ -314,7 +361,7 @@ namespace LibrarianCommands
             savePresetOrFail (*instance, name);
 
             environment.out << "set " << reading.parametersSet() << " parameters, skipped " << reading.messagesSkipped
-                            << " other messages; saved as \"" << name << "\"\n";
+                            << " other messages; saved as " << quoted (name) << "\n";
             return 0;
         }
 
@@ -395,8 +442,7 @@ namespace LibrarianCommands
             const auto instance = makeInstance (environment);
 
             if (presetName.isNotEmpty())
-                if (const auto why = instance->presetManager->whyNameIsRefused (presetName); why.isNotEmpty())
-                    fail ("preset \"" + presetName + "\": " + why);
+                refuseNameOrFail (*instance, presetName);
 
             auto& devices = *environment.devices;
             Collector collector;
@@ -434,7 +480,7 @@ namespace LibrarianCommands
                 writeFileOrFail (SoundSysex::fromState (instance->parameterTree.copyState()), target);
 
             environment.out << "received " << reading.parametersSet() << " parameters; saved as "
-                            << (presetName.isNotEmpty() ? "\"" + presetName + "\"" : target) << "\n";
+                            << (presetName.isNotEmpty() ? quoted (presetName) : target) << "\n";
             return 0;
         }
     }
@@ -442,6 +488,27 @@ namespace LibrarianCommands
     Environment standardEnvironment()
     {
         return { standardMidiDevices(), PresetManager::defaultDirectory(), 3000, std::cout, std::cerr };
+    }
+
+    int run (const std::vector<std::string>& arguments, Environment& environment)
+    {
+        juce::StringArray words;
+
+        for (size_t i = 0; i < arguments.size(); ++i)
+        {
+            const auto& bytes = arguments[i];
+
+            // JUCE reads what is not UTF-8 as some other text, and a name would be saved as that.
+            if (! isUtf8 (bytes))
+            {
+                environment.err << "xeril: argument " << (i + 1) << " is not valid UTF-8 text\n";
+                return 1;
+            }
+
+            words.add (juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size())));
+        }
+
+        return run (words, environment);
     }
 
     int run (const juce::StringArray& arguments, Environment& environment)

@@ -6,6 +6,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The librarian's commands, as the `xeril` tool runs them: sounds between the preset folder,
 // .syx files and the instrument, without a DAW. The tool's main only passes its arguments here,
@@ -35,4 +37,9 @@ namespace LibrarianCommands
     // Runs one command line (the arguments after the program's name). Returns the exit status: 0
     // on success; otherwise one line on the error stream says what went wrong.
     int run (const juce::StringArray& arguments, Environment&);
+
+    // The same for the arguments as the operating system gives them, as bytes: an argument that
+    // is not valid UTF-8 is refused, since a preset's name or a file's path made of it would not
+    // be the one given.
+    int run (const std::vector<std::string>& arguments, Environment&);
 }

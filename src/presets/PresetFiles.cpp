@@ -206,25 +206,6 @@ namespace PresetFiles
         return ::stat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode);
     }
 
-    std::optional<juce::MemoryBlock> read (const std::string& path)
-    {
-        const auto descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
-
-        if (descriptor < 0)
-            return std::nullopt;
-
-        juce::MemoryBlock bytes;
-        char buffer[16384];
-        ssize_t count = 0;
-
-        while ((count = ::read (descriptor, buffer, sizeof (buffer))) > 0 || (count < 0 && errno == EINTR))
-            if (count > 0)
-                bytes.append (buffer, static_cast<size_t> (count));
-
-        ::close (descriptor);
-        return count == 0 ? std::optional<juce::MemoryBlock> (std::move (bytes)) : std::nullopt;
-    }
-
     bool moveToTrash (const juce::File& file)
     {
         return moveToTrash (pathOf (file));

@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
 #include <string>
 
 namespace PresetFiles
@@ -29,8 +28,4 @@ namespace PresetFiles
 
     // Whether the path names a file, or a link to one.
     bool isFile (const std::string& path);
-
-    // The whole content of the file at the path; nothing when it cannot be read (missing, a
-    // folder, a read error).
-    std::optional<juce::MemoryBlock> read (const std::string& path);
 }

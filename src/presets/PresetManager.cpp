@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "core/OutsideInput.h"
 #include "core/PluginProcessor.h"
 #include "core/StateValues.h"
 #include "core/XmlText.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -115,6 +115,24 @@ namespace
         return bytes;
     }
 
+    bool isEscape (juce::juce_wchar c) noexcept { return c >= firstEscape && c <= lastEscape; }
+
+    // Characters that break a name across lines or do not show: the C0 and C1 controls, DEL and
+    // the Unicode line and paragraph separators.
+    bool isControl (juce::juce_wchar c) noexcept
+    {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    }
+
+    bool containsAny (const juce::String& text, bool (*matches) (juce::juce_wchar) noexcept)
+    {
+        for (const auto c : text)
+            if (matches (c))
+                return true;
+
+        return false;
+    }
+
     const DefaultValue* findDefault (const juce::String& id)
     {
         for (const auto& entry : defaultPresetValues)
@@ -134,22 +152,62 @@ juce::File PresetManager::defaultDirectory()
         .getChildFile ("XERIL Control");
 }
 
+juce::String PresetManager::shownName (const juce::String& presetName)
+{
+    juce::String shown;
+
+    for (const auto c : presetName)
+    {
+        if (c == '\n')
+            shown << "\\n";
+        else if (c == '\r')
+            shown << "\\r";
+        else if (c == '\t')
+            shown << "\\t";
+        else if (isControl (c))
+            shown << "\\u" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 4).toUpperCase();
+        else
+            shown << juce::String::charToString (c);
+    }
+
+    return shown;
+}
+
 juce::String PresetManager::whyNameIsRefused (const juce::String& presetName) const
 {
     if (presetName.isEmpty())
         return "A preset needs a name.";
 
-    if (presetName.containsAnyOf ("/\\") || presetName == "." || presetName == "..")
-        return "\"" + presetName + "\" cannot name a file in the preset folder.";
-
-    if (nameFromFileName (fileNameBytes (presetName)) != presetName)
-        return "\"" + presetName + "\" cannot name a file in the preset folder.";
+    // With the extension after it, any name is a file name of its own in the folder ("..",
+    // "back\slash" included) unless it holds a separator.
+    if (presetName.containsChar ('/') || nameFromFileName (fileNameBytes (presetName)) != presetName)
+        return "\"" + shownName (presetName) + "\" cannot name a file in the preset folder.";
 
     const auto limit = PresetFiles::maxFileNameBytes (presetFolder);
 
     if (fileNameBytes (presetName + "." + extension).size() > limit)
-        return "\"" + presetName + "\" is too long: a preset's file name can have at most "
+        return "\"" + shownName (presetName) + "\" is too long: a preset's file name can have at most "
                + juce::String (limit) + " bytes.";
+
+    return {};
+}
+
+juce::String PresetManager::whySaveIsRefused (const juce::String& presetName) const
+{
+    if (const auto why = whyNameIsRefused (presetName); why.isNotEmpty())
+        return why;
+
+    // A file that is already in the folder keeps its name, whatever another program gave it.
+    if (presetExists (presetName))
+        return {};
+
+    if (containsAny (presetName, isControl))
+        return "\"" + shownName (presetName) + "\" is not one line of text: a preset's name has no line break "
+               "or control character.";
+
+    if (containsAny (presetName, isEscape))
+        return "\"" + shownName (presetName) + "\" holds characters that stand for bytes that are not UTF-8; "
+               "a new preset's name is UTF-8 text.";
 
     return {};
 }
@@ -213,22 +271,19 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
         PresetFiles::writeAtomically (*xml, file);
 }
 
-bool PresetManager::loadPreset (const juce::String& presetName)
+juce::Result PresetManager::loadPreset (const juce::String& presetName)
 {
-    const auto path = presetPath (presetName);
-    const auto bytes = path.empty() ? std::nullopt : PresetFiles::read (path);
+    if (const auto why = whyNameIsRefused (presetName); why.isNotEmpty())
+        return juce::Result::fail (why);
 
-    if (! bytes.has_value())
-        return false;
+    // A file that cannot be read or is not XML changes nothing, not even the current preset.
+    const auto reading = XmlText::parseFile (presetPath (presetName), InputLimit::preset);
 
-    // A file that is not XML changes nothing, not even the current preset.
-    const auto xml = XmlText::parse (bytes->getData(), bytes->getSize());
+    if (! reading.ok())
+        return juce::Result::fail (reading.whyRefused);
 
-    if (xml == nullptr)
-        return false;
-
-    StateValues::settle (*xml);
-    const auto loaded = juce::ValueTree::fromXml (*xml);
+    StateValues::settle (*reading.xml);
+    const auto loaded = juce::ValueTree::fromXml (*reading.xml);
 
     // The tree takes the parameters' values on a timer. Brought up to date first, a value
     // changed a moment ago is not mistaken for the file's, and the file's value is applied.
@@ -268,7 +323,7 @@ bool PresetManager::loadPreset (const juce::String& presetName)
     }
 
     currentPreset.setValue (presetName);
-    return true;
+    return juce::Result::ok();
 }
 
 juce::StringArray PresetManager::getAllPresets() const
@@ -326,10 +381,10 @@ juce::StringArray PresetManager::getAllPresets() const
 
 bool PresetManager::savePreset (const juce::String& presetName)
 {
-    const auto path = presetPath (presetName);
-
-    if (path.empty())
+    if (whySaveIsRefused (presetName).isNotEmpty())
         return false;
+
+    const auto path = presetPath (presetName);
 
     // Once the host has restored a state, the current preset's name is part of it, and the file
     // records the preset it is. The plug-in takes the new name only once the file is safely
@@ -356,20 +411,24 @@ bool PresetManager::deletePreset (const juce::String& presetName)
     return true;
 }
 
-bool PresetManager::importPreset (const juce::File& source)
+juce::Result PresetManager::importPreset (const juce::File& source)
 {
-    const auto target = presetFile (source.getFileNameWithoutExtension());
+    const auto name = source.getFileNameWithoutExtension();
 
-    if (target == juce::File())
-        return false;
+    if (const auto why = whySaveIsRefused (name); why.isNotEmpty())
+        return juce::Result::fail (why);
 
-    const auto xml = XmlText::parseFile (source);
+    const auto reading = XmlText::parseFile (source, InputLimit::preset);
 
-    if (xml == nullptr)
-        return false;
+    if (! reading.ok())
+        return juce::Result::fail (reading.whyRefused);
 
-    StateValues::settle (*xml);
-    return PresetFiles::writeAtomically (*xml, target);
+    StateValues::settle (*reading.xml);
+
+    if (! PresetFiles::writeAtomically (*reading.xml, presetPath (name)))
+        return juce::Result::fail ("It could not be written to " + presetFile (name).getFullPathName() + ".");
+
+    return juce::Result::ok();
 }
 
 juce::String PresetManager::getCurrentPreset() const

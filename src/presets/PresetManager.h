@@ -23,16 +23,20 @@ public:
 
     const juce::File& folder() const noexcept { return presetFolder; }
 
-    // Returns whether the preset was applied: a missing file or one that is not XML changes
-    // nothing, and the preset bar says so.
-    bool loadPreset (const juce::String& presetName);
+    // Whether the preset was applied, and why not when it was not: a file that is missing, is not
+    // a regular file, is beyond the limits of a preset or is not XML changes nothing, and the
+    // preset bar and the xeril tool say why.
+    juce::Result loadPreset (const juce::String& presetName);
     juce::StringArray getAllPresets() const;
 
-    // Each returns whether the file was written, moved to the trash or imported, so that the
-    // preset bar can say when it was not. A save that fails leaves the current preset as it was.
+    // Each returns whether the file was written or moved to the trash, so that the preset bar can
+    // say when it was not. A save that fails leaves the current preset as it was.
     bool savePreset (const juce::String& presetName);
     bool deletePreset (const juce::String& presetName);
-    bool importPreset (const juce::File& source);
+
+    // Copies a preset file from outside into the folder, under its own name; says why when it
+    // does not.
+    juce::Result importPreset (const juce::File& source);
 
     juce::String getCurrentPreset() const;
 
@@ -42,10 +46,20 @@ public:
     // (see whyNameIsRefused).
     juce::File presetFile (const juce::String& presetName) const;
 
-    // Why a name cannot be a preset's, in a sentence the user can read, or an empty string when
-    // it can: an empty name, one that would reach outside the preset folder, and one whose file
-    // name is longer than the file system allows are refused before anything is written.
+    // Why a name cannot stand for a file in the preset folder, in a sentence the user can read, or
+    // an empty string when it can: an empty name, one that would reach outside the folder (it
+    // holds a slash), one that no file name gives back, and one whose file name is longer than
+    // the file system allows. Every name that the listing gives passes.
     juce::String whyNameIsRefused (const juce::String& presetName) const;
+
+    // Why a preset cannot be saved or imported under the name: as above, and a name that is not
+    // yet a file in the folder must be one line of UTF-8 text, so that it lists as one preset
+    // and as itself. A file already there can be saved over, whatever its name.
+    juce::String whySaveIsRefused (const juce::String& presetName) const;
+
+    // The name on one line, as a failure shows it: line breaks and other control characters as
+    // backslash escapes.
+    static juce::String shownName (const juce::String& presetName);
 
     // Whether the preset folder holds a file for the name. Every name in the listing has one, even
     // a file name that is not UTF-8, which a juce::File cannot name.

@@ -211,10 +211,12 @@ namespace SettingsFile
 
     SettingsRead parse (const void* data, std::size_t size)
     {
-        const auto xml = XmlText::parse (data, size);
+        const auto reading = XmlText::parse (data, size, InputLimit::settings);
 
-        if (xml == nullptr)
-            return unreadable ("It is not well-formed XML.");
+        if (! reading.ok())
+            return unreadable (reading.whyRefused);
+
+        const auto& xml = reading.xml;
 
         if (! xml->hasTagName (Tag::file))
             return unreadable ("It holds something other than settings.");

@@ -1,3 +1,5 @@
+#include "HostileFiles.h"
+
 #include "core/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetFiles.h"
@@ -192,7 +194,7 @@ TEST_F (PresetStore, LoadSaysWhetherThePresetWasApplied)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (presets.loadPreset (c.name), c.applied) << c.name;
+        EXPECT_EQ (presets.loadPreset (c.name).wasOk(), c.applied) << c.name;
 }
 
 TEST_F (PresetStore, AReloadRightAfterAChangeBringsTheFilesValuesBack)
@@ -417,7 +419,7 @@ TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     auto& presets = *processor.presetManager;
 
-    for (const auto* name : { "../escape", "sub/dir", "..", ".", "a\\b" })
+    for (const auto* name : { "../escape", "sub/dir", "/", "../" })
     {
         presets.savePreset (name);
         EXPECT_EQ (presets.presetFile (name), juce::File()) << name;
@@ -426,6 +428,134 @@ TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escape.preset").exists());
     EXPECT_FALSE (folder.getChildFile ("sub").exists());
     EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
+
+    // With the extension after them, these are names of files in the folder like any other.
+    for (const auto* name : { "..", ".", "a\\b" })
+    {
+        ASSERT_TRUE (presets.savePreset (name)) << name;
+        EXPECT_TRUE (folder.getChildFile (juce::String (name) + ".preset").existsAsFile()) << name;
+        EXPECT_EQ (presets.presetFile (name).getParentDirectory(), folder) << name;
+    }
+
+    EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 0);
+}
+
+TEST_F (PresetStore, FilesNamedWithDotsOrABackslashAreListedLoadedAndDeleted)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+
+    // Put there by another program.
+    const struct { const char* fileName; const char* listedAs; } cases[] = {
+        { "..preset", "." }, { "...preset", ".." }, { "back\\slash.preset", "back\\slash" },
+    };
+
+    for (const auto& c : cases)
+    {
+        folder.getChildFile (c.fileName).replaceWithText ("<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"321.0\"/></Parameters>");
+        ASSERT_TRUE (presets.getAllPresets().contains (c.listedAs)) << c.fileName;
+        setPlain (processor, "FLT_CUTOFF", 0.0f);
+
+        EXPECT_EQ (presets.whyNameIsRefused (c.listedAs), "") << c.fileName;
+        const auto loaded = presets.loadPreset (c.listedAs);
+        EXPECT_TRUE (loaded.wasOk()) << c.fileName << ": " << loaded.getErrorMessage();
+        EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 321.0f) << c.fileName;
+
+        EXPECT_TRUE (presets.deletePreset (c.listedAs)) << c.fileName;
+        EXPECT_FALSE (folder.getChildFile (c.fileName).exists()) << c.fileName;
+    }
+}
+
+TEST_F (PresetStore, ANewPresetsNameIsOneLineOfUtf8Text)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    const auto before = presets.getAllPresets();
+
+    const struct { const char* name; juce::String presetName; const char* reason; } cases[] = {
+        { "a line feed", "Two\nLines", "one line" },
+        { "a carriage return", "Two\rLines", "one line" },
+        { "a tab", "Tab\tbed", "one line" },
+        { "a line separator", juce::String::fromUTF8 ("Two\xE2\x80\xA8Lines"), "one line" },
+        { "a stand-in for a byte that is not UTF-8", juce::String::fromUTF8 ("Caf\xEF\x9F\xA9"), "UTF-8" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto why = presets.whySaveIsRefused (c.presetName);
+        EXPECT_TRUE (why.contains (c.reason)) << c.name << ": " << why;
+        EXPECT_EQ (why.indexOfAnyOf ("\n\r"), -1) << c.name << ": the reason is one line";
+        EXPECT_FALSE (presets.savePreset (c.presetName)) << c.name;
+
+        const auto source = juce::File ("~/Desktop").getChildFile (c.presetName + ".preset");
+        source.getParentDirectory().createDirectory();
+        source.replaceWithText ("<Parameters/>");
+        EXPECT_FALSE (presets.importPreset (source).wasOk()) << c.name;
+    }
+
+    EXPECT_EQ (presets.getAllPresets(), before);
+    EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset");
+
+    // A file that another program named so is still the user's to load, save over and delete.
+    folder.getChildFile ("Two\nLines.preset").replaceWithText ("<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"7.0\"/></Parameters>");
+    EXPECT_TRUE (presets.loadPreset ("Two\nLines").wasOk());
+    EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 7.0f);
+    EXPECT_EQ (presets.whySaveIsRefused ("Two\nLines"), "");
+    EXPECT_TRUE (presets.savePreset ("Two\nLines"));
+    EXPECT_TRUE (presets.deletePreset ("Two\nLines"));
+}
+
+TEST_F (PresetStore, FilesThatAreNoPlainFileOrTooLongAreRefusedAtOnceWithTheReason)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetManager;
+    const auto before = processor.parameterTree.copyState().toXmlString();
+    const auto outside = juce::File ("~/Desktop");
+    outside.createDirectory();
+
+    // The largest preset file read, as the README states it.
+    constexpr size_t presetCap = 1024 * 1024;
+
+    for (const auto& c : HostileFiles::cases)
+    {
+        const auto inFolder = folder.getChildFile ("Hostile.preset");
+        const auto source = outside.getChildFile ("Hostile.preset");
+        ASSERT_TRUE (HostileFiles::make (c.kind, inFolder, presetCap)) << c.name;
+        ASSERT_TRUE (HostileFiles::make (c.kind, source, presetCap)) << c.name;
+
+        juce::Result loaded = juce::Result::ok(), imported = juce::Result::ok();
+
+        EXPECT_TRUE (HostileFiles::finishesWithin (std::chrono::seconds (5), { inFolder, source }, [&]
+        {
+            loaded = presets.loadPreset ("Hostile");
+            inFolder.deleteRecursively();
+            imported = presets.importPreset (source);
+        })) << c.name;
+
+        EXPECT_TRUE (loaded.getErrorMessage().contains (c.reason)) << c.name << ": " << loaded.getErrorMessage();
+        EXPECT_TRUE (imported.getErrorMessage().contains (c.reason)) << c.name << ": " << imported.getErrorMessage();
+        EXPECT_FALSE (inFolder.exists()) << c.name << ": nothing imported";
+        EXPECT_EQ (processor.parameterTree.copyState().toXmlString(), before) << c.name;
+        EXPECT_EQ (presets.getCurrentPreset(), "DefaultPreset") << c.name;
+
+        source.deleteRecursively();
+    }
+}
+
+TEST_F (PresetStore, AnInstanceIsCreatedAtOnceWhateverKindOfFileTheDefaultPresetIs)
+{
+    for (const auto& c : HostileFiles::cases)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto defaultFile = folder.getChildFile ("DefaultPreset.preset");
+        ASSERT_TRUE (HostileFiles::make (c.kind, defaultFile, 1024 * 1024)) << c.name;
+
+        EXPECT_TRUE (HostileFiles::finishesWithin (std::chrono::seconds (5), { defaultFile }, [&]
+        {
+            const MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        })) << c.name;
+    }
 }
 
 namespace

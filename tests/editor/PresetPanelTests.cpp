@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "LinkTestSupport.h"
 #include "ScriptedFileDialogs.h"
 
@@ -664,6 +665,52 @@ TEST_F (PresetBarTest, AFailedImportIsShownAndChangesNothing)
     EXPECT_TRUE (showsFailure());
     EXPECT_TRUE (bar().presetList.getTooltip().contains (source.getFullPathName())) << bar().presetList.getTooltip();
     EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (PresetBarTest, AFailureSaysWhyTheFileOrTheNameWasRefused)
+{
+    enum class Action { import, save, load };
+
+    const struct { const char* name; Action action; const char* shown; const char* reason; } cases[] = {
+        { "importing a named pipe", Action::import, "Not imported: Piped.preset", "not a regular file" },
+        { "saving under a name with a line break", Action::save, "Not saved: Two\\nLines", "one line" },
+        { "loading a file over the size of a preset", Action::load, "Not loaded: Huge", "larger than 1 MB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        begin();
+        outside.createDirectory();
+
+        if (c.action == Action::import)
+        {
+            const auto pipe = outside.getChildFile ("Piped.preset");
+            ASSERT_TRUE (HostileFiles::make (HostileFiles::Kind::namedPipe, pipe, 0));
+            press (bar().loadButton);
+            EXPECT_TRUE (HostileFiles::finishesWithin (std::chrono::seconds (5), { pipe }, [&] { dialogs->choose (pipe); })) << c.name;
+            pipe.deleteFile();
+        }
+        else if (c.action == Action::save)
+        {
+            press (bar().saveButton);
+            ASSERT_TRUE (dialogs->choose (outside.getChildFile ("Two\nLines.preset"))) << c.name;
+        }
+        else
+        {
+            ASSERT_TRUE (HostileFiles::make (HostileFiles::Kind::sparseOverCap, folder.getChildFile ("Huge.preset"), 1024 * 1024));
+            closeEditor();
+            openEditor();
+            choose (4);
+        }
+
+        EXPECT_EQ (shown(), c.shown) << c.name;
+        EXPECT_TRUE (showsFailure()) << c.name;
+        EXPECT_TRUE (bar().presetList.getTooltip().contains (c.reason)) << c.name << ": " << bar().presetList.getTooltip();
+        EXPECT_FLOAT_EQ (cutoff(), 50.0f) << c.name;
+        EXPECT_EQ (store().getCurrentPreset(), "DefaultPreset") << c.name;
+        EXPECT_FALSE (files().contains ("Piped.preset")) << c.name;
+        EXPECT_FALSE (files().contains ("Two\nLines.preset")) << c.name;
+    }
 }
 
 TEST_F (PresetBarTest, AFailedDeleteIsShownAndLoadsNothing)

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "TestSimulator.h"
 #include "VirtualMidiDevices.h"
 
@@ -44,6 +45,15 @@ namespace
                 words.add (token.unquoted());
 
             return LibrarianCommands::run (words, environment);
+        }
+
+        // The arguments as the operating system hands them over, as bytes.
+        int runBytes (const std::vector<std::string>& arguments)
+        {
+            out.str ({});
+            err.str ({});
+            LibrarianCommands::Environment environment { simulator, presets, 3000, out, err };
+            return LibrarianCommands::run (arguments, environment);
         }
 
         juce::String error() const { return juce::String (err.str()).trim(); }
@@ -188,6 +198,85 @@ TEST (LibrarianCommands, EveryFailureSaysWhatWentWrongAndWritesNothing)
     EXPECT_FALSE (tool.presets.getParentDirectory().getParentDirectory().getChildFile ("escaped.preset").exists());
 }
 
+TEST (LibrarianCommands, FilesThatAreNoPlainFileOrTooLongAreRefusedAtOnceWithTheReason)
+{
+    Librarian tool;
+
+    // The largest preset and .syx files read, as the README states them.
+    constexpr size_t presetCap = 1024 * 1024, syxCap = 4 * 1024 * 1024;
+
+    const juce::String commandLines[] = {
+        "export Hostile -o x.syx",
+        "import hostile.syx --save Imported",
+        "send hostile.syx --out " + simulatorPort,
+    };
+
+    for (const auto& c : HostileFiles::cases)
+    {
+        const auto preset = tool.preset ("Hostile");
+        const auto syx = tool.work.getChildFile ("hostile.syx");
+        ASSERT_TRUE (HostileFiles::make (c.kind, preset, presetCap)) << c.name;
+        ASSERT_TRUE (HostileFiles::make (c.kind, syx, syxCap)) << c.name;
+
+        for (const auto& commandLine : commandLines)
+        {
+            auto status = 0;
+            EXPECT_TRUE (HostileFiles::finishesWithin (std::chrono::seconds (5), { preset, syx }, [&] { status = tool.run (commandLine); }))
+                << c.name << ": " << commandLine;
+            EXPECT_EQ (status, 1) << c.name << ": " << commandLine;
+            EXPECT_TRUE (tool.error().contains (c.reason)) << c.name << ": " << commandLine << ": " << tool.error();
+            EXPECT_EQ (tool.error().indexOf ("\n"), -1) << c.name << ": " << commandLine << ": one line";
+        }
+
+        EXPECT_FALSE (tool.work.getChildFile ("x.syx").exists()) << c.name;
+        EXPECT_FALSE (tool.preset ("Imported").exists()) << c.name;
+        preset.deleteRecursively();
+        syx.deleteRecursively();
+    }
+}
+
+TEST (LibrarianCommands, PresetsListsAtOnceWhenTheDefaultPresetIsANamedPipe)
+{
+    Librarian tool;
+    const auto defaultPreset = tool.preset ("DefaultPreset");
+    ASSERT_TRUE (HostileFiles::make (HostileFiles::Kind::namedPipe, defaultPreset, 0));
+
+    auto status = -1;
+    EXPECT_TRUE (HostileFiles::finishesWithin (std::chrono::seconds (5), { defaultPreset }, [&] { status = tool.run ("presets"); }));
+    EXPECT_EQ (status, 0) << tool.error();
+}
+
+TEST (LibrarianCommands, ANewPresetsNameIsOneLineOfUtf8Text)
+{
+    Librarian tool;
+    ASSERT_EQ (tool.run ("export DefaultPreset -o dump.syx"), 0) << tool.error();
+    const auto before = tool.presets.findChildFiles (juce::File::findFiles, false).size();
+
+    const struct { const char* name; std::vector<std::string> arguments; const char* errorContains; } cases[] = {
+        { "a line break", { "import", "dump.syx", "--save", "Two\nLines" }, "one line" },
+        { "a line break, received", { "receive", "--in", "XERIL Simulator", "--out", "XERIL Simulator", "--save", "Two\nLines" }, "one line" },
+        { "Latin-1", { "import", "dump.syx", "--save", "Caf\xE9" }, "argument 4 is not valid UTF-8" },
+        { "an overlong slash", { "import", "dump.syx", "--save", "a\xC0\xAF" }, "argument 4 is not valid UTF-8" },
+        { "a surrogate", { "import", "dump.syx", "--save", "a\xED\xA0\x80" }, "argument 4 is not valid UTF-8" },
+        { "a file name that is not UTF-8", { "send", "\xFF.syx", "--out", "XERIL Simulator" }, "argument 2 is not valid UTF-8" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (tool.runBytes (c.arguments), 1) << c.name;
+        EXPECT_TRUE (tool.error().contains (c.errorContains)) << c.name << ": " << tool.error();
+        EXPECT_EQ (tool.error().indexOf ("\n"), -1) << c.name << ": one line";
+    }
+
+    EXPECT_EQ (tool.presets.findChildFiles (juce::File::findFiles, false).size(), before);
+
+    // A file that another program named with a line break is listed on one line.
+    tool.preset ("Two\nLines").replaceWithText ("<Parameters/>");
+    ASSERT_EQ (tool.run ("presets"), 0) << tool.error();
+    EXPECT_EQ (juce::StringArray::fromLines (juce::String (tool.out.str()).trim()),
+               juce::StringArray ({ "DefaultPreset", "Two\\nLines" }));
+}
+
 TEST (LibrarianCommands, APartialDumpIsKeptOnlyWhenAskedFor)
 {
     Librarian tool;
@@ -254,5 +343,14 @@ TEST (LibrarianProgram, TheBuiltToolHelpsListsAndConverts)
 
     run ({ "export", "NoSuchPreset", "-o", "x.syx" }, status);
     EXPECT_EQ (status, 1);
+
+    // A name that is not UTF-8, as a shell passes it.
+    juce::ChildProcess shell;
+    ASSERT_TRUE (shell.start (juce::StringArray { "env", "HOME=" + folder.getFullPathName(), "sh", "-c",
+                                                  "exec \"$0\" import \"$1\" --save \"$(printf 'Caf\\351')\" 2>&1", XERIL_TOOL, syx }));
+    EXPECT_TRUE (shell.readAllProcessOutput().contains ("not valid UTF-8"));
+    shell.waitForProcessToFinish (30000);
+    EXPECT_EQ (shell.getExitCode(), 1u);
+    EXPECT_FALSE (run ({ "presets" }, status).contains ("Caf"));
 }
 #endif
