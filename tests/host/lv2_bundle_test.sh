@@ -104,7 +104,9 @@ grep -qF -- "<$uri> <http://usefulinc.com/ns/doap#license> <http://spdx.org/lice
 home=$work/home
 mkdir -p "$home"
 rm "$bundle/dsp.ttl"
-HOME=$home XDG_CONFIG_HOME=$home/.config "$2" "$bundle/$(cd "$bundle" && ls ./*.so | head -n 1)" >"$work/helper.log" 2>&1 \
+binary=$(sed -n '/a lv2:Plugin/,/\.$/ s/.*lv2:binary <\(.*\)>.*/\1/p' "$bundle/manifest.ttl" | sed 's/%20/ /g')
+[[ -f $bundle/$binary ]] || fail "the manifest names no plug-in binary in the bundle ('$binary')"
+HOME=$home XDG_CONFIG_HOME=$home/.config "$2" "$bundle/$binary" >"$work/helper.log" 2>&1 \
     || { cat "$work/helper.log" >&2; fail "the LV2 helper failed"; }
 [[ -s $bundle/dsp.ttl ]] || fail "the LV2 helper wrote no dsp.ttl"
 [[ -z $(ls -A "$home") ]] || fail "the LV2 helper wrote into the home folder: $(cd "$home" && find . | head -n 5 | tr '\n' ' ')"
