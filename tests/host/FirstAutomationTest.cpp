@@ -253,10 +253,13 @@ TEST (FirstAutomationOnANewThread, Vst3ModuleAllocatesNothing)
 
 TEST (FirstAutomationOnANewThread, Lv2ModuleAllocatesNothing)
 {
+    // The plug-in's binary, as the bundle's manifest names it.
     const juce::File bundle (XERIL_LV2_BUNDLE);
-    const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
-    ASSERT_EQ (library.size(), 1);
-    void* module = dlopen (library.getFirst().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString().toStdString();
+    std::smatch binary;
+    ASSERT_TRUE (std::regex_search (manifest, binary, std::regex (R"(a lv2:Plugin\s*;\s*lv2:binary\s*<([^>]+)>)")));
+    const auto library = bundle.getChildFile (juce::URL::removeEscapeChars (binary[1].str()));
+    void* module = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (module, nullptr) << dlerror();
 
     using DescriptorFunction = const LV2_Descriptor* (*) (uint32_t);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built LV2 bundle as LV2 hosts read it: lilv lists it under its https URI and reads its ports,
 # its Turtle declares the 95 parameters under the names hosts show, with float bounds, and the
-# licence, and the build step that wrote that Turtle leaves the builder's home folder alone.
+# licence, each binary exports only its entry point, and the build step that wrote that Turtle
+# leaves the builder's home folder alone.
 #
 # Usage: lv2_bundle_test.sh "path/to/XERIL Control.lv2" path/to/juce_lv2_helper.sh
 # Exits with 77 (skipped) when lilv's tools or serdi are not installed.
@@ -98,13 +99,26 @@ done
 grep -qF -- "<$uri> <http://usefulinc.com/ns/doap#license> <http://spdx.org/licenses/GPL-3.0-or-later> ." <<<"$triples" \
     || fail "the Turtle names no licence GPL-3.0-or-later"
 
+binary=$(sed -n '/a lv2:Plugin/,/\.$/ s/.*lv2:binary <\(.*\)>.*/\1/p' "$bundle/manifest.ttl" | sed 's/%20/ /g')
+[[ -f $bundle/$binary ]] || fail "the manifest names no plug-in binary in the bundle ('$binary')"
+
+# Each binary shows hosts its one entry point and nothing else: the plug-in's lv2_descriptor, the
+# window's lv2ui_descriptor, in a binary of its own as the manifest names it.
+ui_binary=$(sed -n '/a ui:X11UI/,/\.$/ s/.*lv2:binary <\(.*\)>.*/\1/p' "$bundle/manifest.ttl" | sed 's/%20/ /g')
+[[ -f $bundle/$ui_binary ]] || fail "the manifest names no window binary in the bundle ('$ui_binary')"
+if command -v nm >/dev/null; then
+    exports() { nm -D --defined-only "$1" | awk '{ print $3 }' | tr '\n' ' '; }
+    [[ $(exports "$bundle/$binary") == "lv2_descriptor " ]] || fail "the plug-in's binary exports: $(exports "$bundle/$binary")"
+    [[ $(exports "$bundle/$ui_binary") == "lv2ui_descriptor " ]] || fail "the window's binary exports: $(exports "$bundle/$ui_binary")"
+fi
+
 # The build writes the Turtle by running the helper, which constructs the plug-in, and the plug-in
 # makes its preset folder in the home folder: run that step again with an empty home and check
 # that it writes the Turtle and leaves the home folder empty.
 home=$work/home
 mkdir -p "$home"
 rm "$bundle/dsp.ttl"
-HOME=$home XDG_CONFIG_HOME=$home/.config "$2" "$bundle/$(cd "$bundle" && ls ./*.so | head -n 1)" >"$work/helper.log" 2>&1 \
+HOME=$home XDG_CONFIG_HOME=$home/.config "$2" "$bundle/$binary" >"$work/helper.log" 2>&1 \
     || { cat "$work/helper.log" >&2; fail "the LV2 helper failed"; }
 [[ -s $bundle/dsp.ttl ]] || fail "the LV2 helper wrote no dsp.ttl"
 [[ -z $(ls -A "$home") ]] || fail "the LV2 helper wrote into the home folder: $(cd "$home" && find . | head -n 5 | tr '\n' ' ')"
