@@ -6,6 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace
+{
+    // JUCE's MemoryBlock comparison hands memcmp the null data of two empty blocks.
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || a.matches (b.getData(), b.getSize()));
+    }
+}
+
 // Arbitrary bytes as the standalone app's settings file. Whatever they hold, reading gives
 // settings (the defaults at worst) or a reason, at once; and the settings it gives, written as
 // the app writes them, read back whole.
@@ -17,7 +26,7 @@ int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
     const auto text = SettingsFile::toXml (read.settings)->toString();
     const auto again = SettingsFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    if (! again.isIntact() || again.settings.pluginState != read.settings.pluginState
+    if (! again.isIntact() || ! sameBytes (again.settings.pluginState, read.settings.pluginState)
         || again.settings.forwardedInputs != read.settings.forwardedInputs
         || again.settings.windowPosition != read.settings.windowPosition)
     {
