@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 // Documents far larger than an input can be: the input says which kind of outside XML is read
@@ -62,7 +63,7 @@ int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
     const auto kind = static_cast<size_t> (data[0]) % std::size (kinds);
     const auto& limits = kinds[kind];
     const std::string fragment (reinterpret_cast<const char*> (data + 3), size - 3);
-    const auto wanted = 2 * (static_cast<size_t> (data[1]) | static_cast<size_t> (data[2]) << 8);
+    const auto wanted = 2 * (static_cast<size_t> (data[1]) | (static_cast<size_t> (data[2]) << 8));
     const auto repeats = std::min (wanted, largestDocument / fragment.size());
 
     std::string text = "<Root>";
