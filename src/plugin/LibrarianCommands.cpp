@@ -277,7 +277,7 @@ namespace LibrarianCommands
 
             const auto instance = makeInstance (environment);
             loadPresetOrFail (*instance, arguments.words[0]);
-            writeFileOrFail (SoundSysex::fromState (instance->parameterTree.copyState()), target);
+            writeFileOrFail (SoundSysex::fromState (instance->copyState()), target);
             environment.out << "wrote " << SoundSysex::framesPerSound << " parameters to " << target << "\n";
             return 0;
         }
@@ -339,7 +339,7 @@ namespace LibrarianCommands
             {
                 const auto instance = makeInstance (environment);
                 loadPresetOrFail (*instance, source);
-                sound = SoundSysex::fromState (instance->parameterTree.copyState());
+                sound = SoundSysex::fromState (instance->copyState());
             }
 
             auto& devices = *environment.devices;
@@ -431,7 +431,7 @@ namespace LibrarianCommands
             if (presetName.isNotEmpty())
                 savePresetOrFail (*instance, presetName);
             else
-                writeFileOrFail (SoundSysex::fromState (instance->parameterTree.copyState()), target);
+                writeFileOrFail (SoundSysex::fromState (instance->copyState()), target);
 
             environment.out << "received " << reading.parametersSet() << " parameters; saved as "
                             << (presetName.isNotEmpty() ? "\"" + presetName + "\"" : target) << "\n";
