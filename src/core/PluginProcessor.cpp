@@ -38,8 +38,20 @@ juce::StringArray GestureList::snapshot() const
     return ids;
 }
 
+std::unique_lock<std::mutex> MyPluginAudioProcessor::lockState() const
+{
+    return std::unique_lock<std::mutex> (stateLock);
+}
+
+juce::ValueTree MyPluginAudioProcessor::copyState()
+{
+    const auto lock = lockState();
+    return parameterTree.copyState();
+}
+
 void MyPluginAudioProcessor::applyWorkingValues()
 {
+    const auto lock = lockState();
     auto& state = parameterTree.state;
     state.setProperty ("presetName", juce::String(), nullptr);
     state.setProperty ("PresetNumber", juce::String(), nullptr);
@@ -87,7 +99,7 @@ void MyPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
 
-    const auto xml = parameterTree.copyState().createXml();
+    const auto xml = copyState().createXml();
 
     if (xml == nullptr)
         return;
@@ -137,6 +149,9 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! restored.isValid())
         return;
 
+    // Applied here and now, whatever the thread: the state a host saves next is this one.
+    auto lock = lockState();
+
     // Parameters that the restored state does not mention keep their current values: give each
     // its own child, at the end, before the tree takes over.
     for (auto* parameter : getParameters())
@@ -153,7 +168,9 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
+    // The preset store's current name follows to the new tree, from inside this call.
     parameterTree.replaceState (restored);
+    lock.unlock();
 
     // A state without choices leaves the ports as they are. Ports open on the message thread only.
     if (! choices.has_value())

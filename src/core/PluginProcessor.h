@@ -78,11 +78,27 @@ public:
     void setCurrentProgram (int) override;
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
+    // Any thread but the audio thread: a host may save and restore on a thread of its own while the
+    // message thread loads presets and applies the instrument's selections. Both hold the state
+    // lock; a restore is applied at once, on the calling thread.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The parameter tree's state (parameterTree.state, its properties and children, and the preset
+    // store's current name, which refers to a property of it) is read and written by the message
+    // thread and by a host's own thread. Everything outside JUCE that touches it holds this lock for
+    // as long as it does. It is always taken first: before the parameter tree's own lock (which
+    // copyState and replaceState take inside it) and before any parameter's. So it is never taken
+    // on the audio thread, nor by a tree, value or parameter listener, since those run inside it.
+    // Not recursive: nothing that holds it calls what takes it.
+    [[nodiscard]] std::unique_lock<std::mutex> lockState() const;
+
+    // Any thread but the audio thread: a copy of the state with every parameter's value up to
+    // date, taken under the state lock.
+    juce::ValueTree copyState();
 
     // Applies a value that must not be sent back to the instrument, as one complete host gesture.
     // Only this parameter's change, reported on the calling thread during the call, is held back:
@@ -161,6 +177,7 @@ private:
     // the chosen devices stay as they are. Part of the plug-in's composition, which knows the link.
     void reconnect (const PortChoices& choices);
 
+    mutable std::mutex stateLock;
     mutable std::mutex portChoiceLock;
     std::optional<PortChoices> restoredPortChoices;
 

@@ -292,6 +292,9 @@ void ControlPanel::sendAllParameters()
 {
     auto& tree = processor.parameterTree;
 
+    // In the state's order; a host may restore another state on its own thread meanwhile.
+    const auto lock = processor.lockState();
+
     for (const auto& child : tree.state)
     {
         const auto id = child.getProperty ("id").toString();

@@ -212,8 +212,12 @@ void TMidiProcessor::setSelection (int index, int type, int value)
     else if (index == 2 && type <= 4)
         property = parameterProperties[type];
 
-    if (property != nullptr)
-        processor.parameterTree.state.setProperty (property, value, nullptr);
+    if (property == nullptr)
+        return;
+
+    // A host may be saving or restoring the state on its own thread meanwhile.
+    const auto lock = processor.lockState();
+    processor.parameterTree.state.setProperty (property, value, nullptr);
 }
 
 void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
@@ -271,13 +275,19 @@ void TMidiProcessor::sendDumpRequest() { postControlFrame (LinkOutput::dumpReque
 
 void TMidiProcessor::setView (LinkView* newView)
 {
+    viewRegistered.store (false, std::memory_order_release);
+
+    // Whatever was meant for a window that left is dropped, when it leaves and again when the next
+    // one comes: a change that saw the last window registered may post after it left, and the
+    // window that comes has read every value as it opened. Anything posted from now on is news.
+    dropViewUpdates();
+
     view = newView;
     viewRegistered.store (newView != nullptr, std::memory_order_release);
+}
 
-    if (newView != nullptr)
-        return;
-
-    // Whatever was meant for the editor that left is dropped.
+void TMidiProcessor::dropViewUpdates()
+{
     int row = 0;
     float value = 0.0f;
 

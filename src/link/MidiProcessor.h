@@ -48,7 +48,8 @@ public:
     // The input's thread: every complete incoming message.
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
-    // Message thread: applies one received frame other than a link answer.
+    // Message thread: applies one received frame other than a link answer. A selection writes a
+    // working value of the state under the processor's state lock.
     void setParam (std::uint8_t address, std::uint8_t type, std::uint16_t value);
 
     // Audio thread: hands the block's host MIDI to the sender, whole and in order.
@@ -73,7 +74,8 @@ public:
     void sendDumpRequest();
 
     // The editor's registration point, message thread. While a view is registered, changes are
-    // collected for it; withdrawing it drops what it did not take.
+    // collected for it; withdrawing it drops what it did not take, and registering one drops what
+    // came for none.
     void setView (LinkView* newView);
 
     // Message thread: hands the registered view what happened since the last call. The editor
@@ -111,6 +113,7 @@ private:
 
     void handleAsyncUpdate() override;
     void setSelection (int index, int type, int value);
+    void dropViewUpdates();
     void postControlFrame (int key, const TSysexFrame& frame);
     bool isEcho (int row, float newValue) noexcept;
 

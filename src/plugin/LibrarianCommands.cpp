@@ -326,7 +326,7 @@ namespace LibrarianCommands
 
             const auto instance = makeInstance (environment);
             loadPresetOrFail (*instance, arguments.words[0]);
-            writeFileOrFail (SoundSysex::fromState (instance->parameterTree.copyState()), target);
+            writeFileOrFail (SoundSysex::fromState (instance->copyState()), target);
             environment.out << "wrote " << SoundSysex::framesPerSound << " parameters to " << target << "\n";
             return 0;
         }
@@ -386,7 +386,7 @@ namespace LibrarianCommands
             {
                 const auto instance = makeInstance (environment);
                 loadPresetOrFail (*instance, source);
-                sound = SoundSysex::fromState (instance->parameterTree.copyState());
+                sound = SoundSysex::fromState (instance->copyState());
             }
 
             auto& devices = *environment.devices;
@@ -477,7 +477,7 @@ namespace LibrarianCommands
             if (presetName.isNotEmpty())
                 savePresetOrFail (*instance, presetName);
             else
-                writeFileOrFail (SoundSysex::fromState (instance->parameterTree.copyState()), target);
+                writeFileOrFail (SoundSysex::fromState (instance->copyState()), target);
 
             environment.out << "received " << reading.parametersSet() << " parameters; saved as "
                             << (presetName.isNotEmpty() ? quoted (presetName) : target) << "\n";

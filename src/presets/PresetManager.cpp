@@ -247,27 +247,36 @@ PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcesso
     if (! defaultFile.existsAsFile())
         buildDefaultPreset (defaultFile);
 
-    parameterTree.state.addListener (this);
+    {
+        const auto lock = processor.lockState();
+        parameterTree.state.addListener (this);
+    }
+
     loadPreset (defaultPresetName);
     processor.presetBar.currentPresetName = defaultPresetName;
 }
 
 PresetManager::~PresetManager()
 {
+    const auto lock = processor.lockState();
     parameterTree.state.removeListener (this);
 }
 
 void PresetManager::buildDefaultPreset (const juce::File& file)
 {
-    for (const auto& child : parameterTree.state)
     {
-        const auto id = child.getProperty (idProperty).toString();
+        const auto lock = processor.lockState();
 
-        if (const auto* entry = findDefault (id))
-            processor.setParameterValue (id, entry->normalised);
+        for (const auto& child : parameterTree.state)
+        {
+            const auto id = child.getProperty (idProperty).toString();
+
+            if (const auto* entry = findDefault (id))
+                processor.setParameterValue (id, entry->normalised);
+        }
     }
 
-    if (const auto xml = parameterTree.copyState().createXml())
+    if (const auto xml = processor.copyState().createXml())
         PresetFiles::writeAtomically (*xml, file);
 }
 
@@ -284,6 +293,10 @@ juce::Result PresetManager::loadPreset (const juce::String& presetName)
 
     StateValues::settle (*reading.xml);
     const auto loaded = juce::ValueTree::fromXml (*reading.xml);
+
+    // Held until the name is set: a host that saves meanwhile saves the state before the load or
+    // after it, never half of it.
+    const auto lock = processor.lockState();
 
     // The tree takes the parameters' values on a timer. Brought up to date first, a value
     // changed a moment ago is not mistaken for the file's, and the file's value is applied.
@@ -388,16 +401,24 @@ bool PresetManager::savePreset (const juce::String& presetName)
 
     // Once the host has restored a state, the current preset's name is part of it, and the file
     // records the preset it is. The plug-in takes the new name only once the file is safely
-    // written, so that nothing says a preset was saved when it was not.
-    auto state = parameterTree.copyState();
+    // written, so that nothing says a preset was saved when it was not. The file is written
+    // without the state lock, so that a host's save does not wait for the disk.
+    std::unique_ptr<juce::XmlElement> xml;
 
-    if (nameIsInState)
-        state.setProperty (presetNameProperty, presetName, nullptr);
-    const auto xml = state.createXml();
+    {
+        const auto lock = processor.lockState();
+        auto state = parameterTree.copyState();
+
+        if (nameIsInState)
+            state.setProperty (presetNameProperty, presetName, nullptr);
+
+        xml = state.createXml();
+    }
 
     if (xml == nullptr || ! PresetFiles::writeAtomically (*xml, path))
         return false;
 
+    const auto lock = processor.lockState();
     currentPreset.setValue (presetName);
     return true;
 }
@@ -407,6 +428,7 @@ bool PresetManager::deletePreset (const juce::String& presetName)
     if (! presetExists (presetName) || ! PresetFiles::moveToTrash (presetPath (presetName)))
         return false;
 
+    const auto lock = processor.lockState();
     currentPreset.setValue (juce::String());
     return true;
 }
@@ -433,9 +455,11 @@ juce::Result PresetManager::importPreset (const juce::File& source)
 
 juce::String PresetManager::getCurrentPreset() const
 {
+    const auto lock = processor.lockState();
     return currentPreset.toString();
 }
 
+// Inside a restore, which holds the state lock already.
 void PresetManager::valueTreeRedirected (juce::ValueTree& newTree)
 {
     currentPreset.referTo (newTree.getPropertyAsValue (presetNameProperty, nullptr));

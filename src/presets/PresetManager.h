@@ -4,7 +4,10 @@
 
 class MyPluginAudioProcessor;
 
-// Named snapshots of the whole plug-in state, as XML files in one per-user folder.
+// Named snapshots of the whole plug-in state, as XML files in one per-user folder. Loads, saves,
+// deletes and the current name are used on the message thread (the main thread in the librarian)
+// while a host may save and restore the state on its own thread: each holds the processor's state
+// lock while it touches the state or the current name, and none is called with it held.
 class PresetManager : public juce::ValueTree::Listener
 {
 public:
@@ -38,8 +41,11 @@ public:
     // does not.
     juce::Result importPreset (const juce::File& source);
 
+    // Any thread but the audio thread.
     juce::String getCurrentPreset() const;
 
+    // Called by the restore that replaces the state, inside its state lock: binds the current name
+    // to the new state's and takes no lock.
     void valueTreeRedirected (juce::ValueTree& newTree) override;
 
     // The preset file that a name stands for, or an invalid File when the name cannot be one
@@ -74,6 +80,7 @@ private:
     MyPluginAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     const juce::File presetFolder;
+    // Both under the processor's state lock: a restore re-points the name to its new tree.
     juce::Value currentPreset;
     bool nameIsInState = false;
 

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -70,6 +72,23 @@ namespace
             default: return static_cast<float> (std::uniform_int_distribution<int> (0, 1) (random));
         }
     }
+
+    // A clock through which a test steps in while a change is under way: the sender reads the time
+    // to tell an echo after it has looked whether a window is registered and before it posts the
+    // window's update.
+    class InterleavingClock final : public LinkClock
+    {
+    public:
+        std::int64_t nowMicros() const noexcept override
+        {
+            if (const auto step = std::exchange (atNextReading, nullptr))
+                step();
+
+            return 1000000;
+        }
+
+        mutable std::function<void()> atNextReading;
+    };
 
     int wireOf (const juce::String& id, float plain)
     {
@@ -167,6 +186,36 @@ TEST (ParameterSender, UpdatesTheEditorOnlyWhileOneIsRegistered)
     plugin.setPlain ("FLT_RESONANCE", 14);
     plugin.link().deliverViewUpdates();
     EXPECT_EQ (view.refreshes.size(), 2u);
+}
+
+TEST (ParameterSender, AChangeThatSawTheLastWindowNeverReachesTheNext)
+{
+    const auto clock = std::make_shared<InterleavingClock>();
+    MyPluginAudioProcessor processor ({ std::make_shared<VirtualMidiDevices>(), clock, true, PresetManager::defaultDirectory() });
+    auto& link = *processor.midiProcessor;
+    auto& cutoff = *processor.parameterTree.getParameter ("FLT_CUTOFF");
+    RecordingView first, second;
+    link.setView (&first);
+
+    // The change to 100 has seen the first window registered when that window leaves; the change
+    // to 200 comes while no window is open, and the second window opens showing 200.
+    clock->atNextReading = [&] { link.setView (nullptr); };
+    cutoff.setValueNotifyingHost (cutoff.convertTo0to1 (100.0f));
+    cutoff.setValueNotifyingHost (cutoff.convertTo0to1 (200.0f));
+    link.setView (&second);
+    link.deliverViewUpdates();
+
+    EXPECT_TRUE (first.refreshes.empty());
+    ASSERT_TRUE (second.refreshes.empty()) << "the second window was moved to " << second.refreshes.front().value;
+    EXPECT_EQ (second.presetMarks, 0);
+    EXPECT_EQ (processor.presetBar.modifiedMarkArmed.load(), 1);
+
+    cutoff.setValueNotifyingHost (cutoff.convertTo0to1 (300.0f));
+    link.deliverViewUpdates();
+    ASSERT_EQ (second.refreshes.size(), 1u);
+    EXPECT_FLOAT_EQ (second.refreshes[0].value, 300.0f);
+    EXPECT_EQ (second.presetMarks, 1);
+    link.setView (nullptr);
 }
 
 TEST (ParameterSender, AChangeMarksThePresetModifiedOnceAndNotWhileDisarmed)

@@ -1,0 +1,211 @@
+#include "ScratchHome.h"
+#include "ScriptedFileDialogs.h"
+
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "link/MidiProcessor.h"
+#include "plugin/PluginFactory.h"
+#include "presets/PresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+// The plug-in's state reached from every side at once, for a bounded number of rounds: a host
+// thread saves and restores states that name a preset, the instrument sends selection and
+// parameter frames through the input callback, and the message thread loads and saves presets,
+// reads the current preset's name and applies the received frames, while the parameter tree's own
+// timer writes the parameters' values into the tree. First in an instance whose window was never
+// opened (the store driven as the librarian drives it), then through the preset bar and the port
+// panel of windows opened and closed meanwhile. Run under ThreadSanitizer, which ends the program
+// at its first report.
+namespace
+{
+    constexpr int messageRounds = 150;
+    constexpr int minimumHostRounds = 150;
+    constexpr int minimumFrames = 5000;
+    const juce::StringArray presetNames { "Alpha", "Beta", "Gamma" };
+
+    struct Outside
+    {
+        std::atomic<bool> messageDone { false };
+        int hostRounds = 0, frames = 0;
+
+        bool goOn (int done, int minimum) const { return done < minimum || ! messageDone.load(); }
+    };
+
+    // As a host that saves and restores on a thread of its own, as LV2 hosts do and as a VST3 host
+    // does while the wrapper's message thread is its own.
+    void saveAndRestore (MyPluginAudioProcessor& processor, const std::vector<juce::MemoryBlock>& states, Outside& outside)
+    {
+        for (; outside.goOn (outside.hostRounds, minimumHostRounds); ++outside.hostRounds)
+        {
+            const auto& state = states[static_cast<size_t> (outside.hostRounds) % states.size()];
+            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+        }
+    }
+
+    // The instrument's front panel: mostly selections, which write the tree's working values, and
+    // now and then a turned knob.
+    void sendFrames (TMidiProcessor& link, Outside& outside)
+    {
+        std::mt19937 random (7);
+
+        for (; outside.goOn (outside.frames, minimumFrames); ++outside.frames)
+        {
+            const auto value = static_cast<int> (random() % 128);
+            const auto selection = outside.frames % 8 != 0;
+            const auto index = selection ? 1 + static_cast<int> (random() % 2) : 0x20;
+            const auto type = selection ? static_cast<int> (random() % 4) : 0;
+            const juce::uint8 bytes[] = { 0xF0, 0x7D, 0x00, static_cast<juce::uint8> (index), static_cast<juce::uint8> (type),
+                                          static_cast<juce::uint8> (value % 8), static_cast<juce::uint8> (value), 0xF7 };
+            link.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, static_cast<int> (sizeof (bytes))));
+
+            // The instrument's own pace, so that the inbox does not outgrow the run.
+            if (outside.frames % 16 == 0)
+                std::this_thread::yield();
+        }
+    }
+
+    std::vector<juce::MemoryBlock> namedStates (MyPluginAudioProcessor& processor)
+    {
+        std::vector<juce::MemoryBlock> states;
+
+        for (const auto& name : { presetNames[0], presetNames[1] })
+        {
+            processor.presetManager->loadPreset (name);
+
+            // A state restored once carries the current preset's name from then on.
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            processor.presetManager->loadPreset (name);
+            processor.getStateInformation (state);
+            states.push_back (state);
+        }
+
+        return states;
+    }
+
+    // Two presets that differ in every parameter, so that each load changes the tree.
+    void writePresets (MyPluginAudioProcessor& processor)
+    {
+        for (const auto& name : { presetNames[0], presetNames[1] })
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->setValueNotifyingHost (name == presetNames[0] ? 0.0f : 1.0f);
+
+            processor.presetManager->savePreset (name);
+        }
+    }
+
+    // Each round of the message thread's work, then whatever must go before the instance does.
+    template <typename Round, typename Finish>
+    void run (const char* title, Round&& round, Finish&& finish)
+    {
+        auto* messageManager = juce::MessageManager::getInstance();
+        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        writePresets (processor);
+        const auto states = namedStates (processor);
+
+        Outside outside;
+        std::thread host ([&] { saveAndRestore (processor, states, outside); });
+        std::thread instrument ([&] { sendFrames (*processor.midiProcessor, outside); });
+
+        for (int i = 0; i < messageRounds || outside.goOn (outside.hostRounds, minimumHostRounds)
+                        || outside.goOn (outside.frames, minimumFrames); ++i)
+        {
+            round (processor, i);
+
+            // Applies the received frames and lets the parameter tree's timer flush its values.
+            messageManager->runDispatchLoopUntil (1);
+
+            if (i >= messageRounds)
+                outside.messageDone = true;
+        }
+
+        outside.messageDone = true;
+        host.join();
+        instrument.join();
+        processor.midiProcessor->applyReceivedFrames();
+        finish();
+
+        std::printf ("state stress, %s: %d host saves and restores, %d frames; no report\n", title, outside.hostRounds,
+                     outside.frames);
+    }
+}
+
+int main()
+{
+    const ScratchHome home ("xeril-state-stress");
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    auto strayNames = 0;
+
+    run ("no window ever opened", [&] (MyPluginAudioProcessor& processor, int round)
+    {
+        auto& presets = *processor.presetManager;
+        presets.loadPreset (presetNames[round % 2]);
+
+        if (round % 5 == 0)
+            presets.savePreset (presetNames[2]);
+
+        // Whichever came last, a load, a save or a restore, it named one of these.
+        if (! presetNames.contains (presets.getCurrentPreset()))
+            ++strayNames;
+    }, [] {});
+
+    const auto dialogs = std::make_shared<ScriptedFileDialogs>();
+    std::unique_ptr<MyPluginAudioProcessorEditor> editor;
+
+    run ("windows opened and closed", [&] (MyPluginAudioProcessor& processor, int round)
+    {
+        // A window's preset bar reads the current preset's name when it opens; its port panel
+        // opens the instrument's ports and links.
+        if (round % 10 == 0)
+        {
+            editor = PluginFactory::createEditor (processor, dialogs);
+
+            for (int tick = 0; tick < 3; ++tick)
+            {
+                editor->controlPanel.timerCallback();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            }
+        }
+
+        auto& bar = editor->presetPanel;
+        (round % 2 == 0 ? bar.nextButton : bar.previousButton).triggerClick();
+
+        if (round % 5 == 0)
+        {
+            bar.saveButton.triggerClick();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            dialogs->choose (processor.presetManager->folder().getChildFile (presetNames[2] + ".preset"));
+        }
+
+        // Reads the whole tree to send every parameter.
+        if (round % 7 == 0)
+            editor->controlPanel.sendButton.triggerClick();
+
+        processor.midiProcessor->deliverViewUpdates();
+
+        if (round % 10 == 9)
+            editor.reset();
+    }, [&] { editor.reset(); });
+
+    if (strayNames != 0)
+    {
+        std::printf ("state stress: the current preset's name was none of the presets' %d times\n", strayNames);
+        return 1;
+    }
+
+    return 0;
+}
