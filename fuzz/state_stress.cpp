@@ -123,7 +123,10 @@ namespace
         for (int i = 0; i < messageRounds || outside.goOn (outside.hostRounds, minimumHostRounds)
                         || outside.goOn (outside.frames, minimumFrames); ++i)
         {
-            round (processor, i);
+            // Once its rounds are done, the message thread only waits for the others, so that they
+            // are not kept from the lock for ever.
+            if (i < messageRounds)
+                round (processor, i);
 
             // Applies the received frames and lets the parameter tree's timer flush its values.
             messageManager->runDispatchLoopUntil (1);
