@@ -1,6 +1,7 @@
 #include "core/Params.h"
 
 #include "core/ControllerRows.h"
+#include "core/OutsideNumber.h"
 
 #include <atomic>
 #include <cmath>
@@ -180,6 +181,37 @@ namespace
                 held.store (newValue >= 0.5f ? 1.0f : 0.0f);
             else
                 held.store (this->convertTo0to1 (this->convertFrom0to1 (newValue)));
+        }
+
+        // Text a user typed into the host. JUCE reads its number with a reader that overflows a
+        // signed int on a long run of digits; a text that names nothing keeps the value.
+        float getValueForText (const juce::String& text) const override
+        {
+            const auto word = text.trim().toLowerCase();
+
+            if constexpr (std::is_same_v<Base, juce::AudioParameterChoice>)
+            {
+                const auto index = this->choices.indexOf (text.trim(), true);
+                return index >= 0 ? this->convertTo0to1 (static_cast<float> (index)) : getValue();
+            }
+            else if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
+            {
+                if (word == "on" || word == "yes" || word == "true")
+                    return 1.0f;
+
+                if (word == "off" || word == "no" || word == "false")
+                    return 0.0f;
+            }
+
+            const auto number = OutsideNumber::readFloat (word.initialSectionContainingOnly ("0123456789+-.e"));
+
+            if (! number.has_value())
+                return getValue();
+
+            if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
+                return *number != 0.0f ? 1.0f : 0.0f;
+            else
+                return this->convertTo0to1 (*number);
         }
 
         std::atomic<float> held { 0.0f };

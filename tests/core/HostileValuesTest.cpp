@@ -261,6 +261,38 @@ TEST_F (HostileValues, AHostValueThatIsNotFiniteLeavesEveryKindOfParameterAsItWa
     expectEveryParameterFinite (processor, "values that are not finite from the host");
 }
 
+TEST_F (HostileValues, TextTypedIntoTheHostIsReadAsANumberOrLeavesTheValue)
+{
+    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+
+    // Expected values by hand: the cutoff runs 0 to 1023, a switch is off or on.
+    struct Case { const char* id; const char* text; float expected; };
+    const Case cases[] = {
+        { "FLT_CUTOFF", "1023", 1.0f },
+        { "FLT_CUTOFF", " 0 ", 0.0f },
+        { "FLT_CUTOFF", "5e444444444444444444444444", 0.25f },
+        { "FLT_CUTOFF", "050.0444444444e4444444444444444444444444", 0.25f },
+        { "FLT_CUTOFF", "99999999999999999999999999999999999999999999", 0.25f },
+        { "FLT_CUTOFF", "nan", 0.25f },
+        { "FLT_CUTOFF", "loud", 0.25f },
+        { "OSC1_RETRIG", "on", 1.0f },
+        { "OSC1_RETRIG", "1", 1.0f },
+        { "OSC1_RETRIG", "0", 0.0f },
+        { "OSC1_RETRIG", "4444444444444444444444444444444", 1.0f },
+        { "OSC1_RETRIG", "1e99999999999999999999", 0.0f },
+        { "KBD_MODE", "POLY-1", 2.0f / 3.0f },
+        { "KBD_MODE", "SOLO", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = processor.parameterTree.getParameter (c.id);
+        const auto held = juce::String (c.id) == "FLT_CUTOFF" ? 0.25f : 0.0f;
+        parameter->setValue (held);
+        EXPECT_NEAR (parameter->getValueForText (c.text), c.expected, 1.0e-3f) << c.id << " " << c.text;
+    }
+}
+
 TEST_F (HostileValues, APortChannelThatIsNotAWholeNumberReadsAsTheDefault)
 {
     struct Case { const char* text; int channel; };

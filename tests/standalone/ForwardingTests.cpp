@@ -13,12 +13,30 @@
 
 namespace
 {
-    // Keeps every MIDI message its audio callback is given, and the thread it ran on.
-    class RecordingProcessor final : public juce::AudioProcessor
+    // What the probes below share: an instrument with MIDI in and out, no editor and no state.
+    class MidiProbe : public juce::AudioProcessor
     {
     public:
-        RecordingProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
+        MidiProbe() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
 
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return true; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+
+    // Keeps every MIDI message its audio callback is given, and the thread it ran on.
+    class RecordingProcessor final : public MidiProbe
+    {
+    public:
         std::vector<std::vector<juce::uint8>> messages() const
         {
             const std::lock_guard lock (guard);
@@ -48,18 +66,6 @@ namespace
                 received.emplace_back (event.data, event.data + event.numBytes);
         }
 
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
     private:
         mutable std::mutex guard;
@@ -69,11 +75,9 @@ namespace
 
     // Counts what the pump's thread allocates between two blocks: from the end of one audio
     // callback, through taking the next block's MIDI out of the queue, to the next callback.
-    class AllocationProbe final : public juce::AudioProcessor
+    class AllocationProbe final : public MidiProbe
     {
     public:
-        AllocationProbe() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-
         std::atomic<int> blocks { 0 };
         std::atomic<std::size_t> allocationsBetweenBlocks { 0 };
 
@@ -97,18 +101,6 @@ namespace
         const juce::String getName() const override { return "Probe"; }
         void prepareToPlay (double, int) override {}
         void releaseResources() override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
     private:
         std::unique_ptr<AllocationCounter> counter;
