@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -32,6 +33,12 @@ namespace
 
     std::atomic<bool> editorsDone { false };
 
+    // The frames that reached the receiver, and those the message thread has applied for certain:
+    // the instrument waits for the receiver to catch up rather than outgrow the run, as a MIDI
+    // cable, far slower than the receiver, never lets it fall behind.
+    std::atomic<int> framesDelivered { 0 }, framesApplied { 0 };
+    constexpr int backlog = 1024;
+
     bool goOn (int done, int minimum) { return done < minimum || ! editorsDone.load(); }
 
     int flood (TestSimulator& simulator)
@@ -44,9 +51,14 @@ namespace
         {
             simulator.turnControl (entries[random() % entries.size()].parameterID, static_cast<int> (random() % 1024));
 
-            // The instrument's own pace, so that its queue does not outgrow the run.
             if (frames % 64 == 0)
+            {
                 simulator.waitUntilDelivered();
+                framesDelivered = frames + 1;
+
+                while (frames - framesApplied.load() > backlog && ! editorsDone.load())
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
         }
 
         return frames;
@@ -109,7 +121,10 @@ int main()
         for (int tick = 0; tick < 3; ++tick)
         {
             editor->controlPanel.timerCallback();
+            const auto delivered = framesDelivered.load();
             messageManager->runDispatchLoopUntil (2);
+            processor->midiProcessor->applyReceivedFrames();
+            framesApplied = delivered;
             processor->midiProcessor->deliverViewUpdates();
         }
 

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -34,9 +35,21 @@ namespace
     struct Outside
     {
         std::atomic<bool> messageDone { false };
-        int hostRounds = 0, frames = 0;
+        std::atomic<int> hostRounds { 0 }, frames { 0 };
 
-        bool goOn (int done, int minimum) const { return done < minimum || ! messageDone.load(); }
+        // How many frames the message thread has applied for certain: the instrument waits for it
+        // to catch up rather than outgrow the run, as a MIDI cable, far slower than the receiver,
+        // never lets it fall behind.
+        std::atomic<int> applied { 0 };
+        static constexpr int backlog = 1024;
+
+        bool goOn (const std::atomic<int>& done, int minimum) const { return done.load() < minimum || ! messageDone.load(); }
+
+        void awaitReceiver (int sent) const
+        {
+            while (sent - applied.load() > backlog && ! messageDone.load())
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
     };
 
     // As a host that saves and restores on a thread of its own, as LV2 hosts do and as a VST3 host
@@ -69,9 +82,7 @@ namespace
                                           static_cast<juce::uint8> (value % 8), static_cast<juce::uint8> (value), 0xF7 };
             link.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, static_cast<int> (sizeof (bytes))));
 
-            // The instrument's own pace, so that the inbox does not outgrow the run.
-            if (outside.frames % 16 == 0)
-                std::this_thread::yield();
+            outside.awaitReceiver (outside.frames.load());
         }
     }
 
@@ -129,7 +140,10 @@ namespace
                 round (processor, i);
 
             // Applies the received frames and lets the parameter tree's timer flush its values.
+            const auto sent = outside.frames.load();
             messageManager->runDispatchLoopUntil (1);
+            processor.midiProcessor->applyReceivedFrames();
+            outside.applied = sent;
 
             if (i >= messageRounds)
                 outside.messageDone = true;
@@ -141,8 +155,8 @@ namespace
         processor.midiProcessor->applyReceivedFrames();
         finish();
 
-        std::printf ("state stress, %s: %d host saves and restores, %d frames; no report\n", title, outside.hostRounds,
-                     outside.frames);
+        std::printf ("state stress, %s: %d host saves and restores, %d frames; no report\n", title, outside.hostRounds.load(),
+                     outside.frames.load());
     }
 }
 
