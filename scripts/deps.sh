@@ -15,7 +15,7 @@ packages=(
     lilv-utils serdi
     # What the prebuilt validators (pluginval, the VST3 SDK's validator) load at run time.
     libasound2 libfreetype6 libpng16-16 libjpeg62-turbo libflac12 libvorbisenc2 libvorbisfile3 libogg0 zlib1g
-    # lv2lint's libraries, and the LV2 specification's own bundles that it checks a plug-in against.
+    # lv2lint's libraries, and LV2's own bundles that it checks a plug-in against.
     liblilv-0-0 libelf1 lv2-dev
 )
 if [ "${XERIL_WITH_ARDOUR:-0}" = 1 ]; then

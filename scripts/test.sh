@@ -81,9 +81,9 @@ run_validators() {
         env -i PATH="$PATH" HOME="$log/vst3-validator-home" "$validators/vst3-validator" -e "$bundle"
 }
 
-# The LV2 specification's own checker on the built LV2 bundle, as one more test of the suite: it
+# LV2's own checker on the built LV2 bundle, as one more test of the suite: it
 # passes when lv2lint instantiated the plug-in and reports no failure. It is looked for beside the
-# other validators. It checks the bundle against the specification's own bundles (Debian's
+# other validators. It checks the bundle against LV2's own bundles (Debian's
 # lv2-dev), which it finds on LV2_PATH.
 run_lv2lint() {
     local validators="${XERIL_VALIDATORS:-$root/../shared/validators}"
