@@ -2,18 +2,12 @@
 
 #include "link/MidiProcessor.h"
 #include "link/PortDirection.h"
-#include "link/SysexFrame.h"
 #include "ui/Icons.h"
 
 #include <algorithm>
 
 namespace
 {
-    constexpr int firstTickMs = 1000;
-    constexpr int checkIntervalMs = 300;
-
-    const juce::String unlinkedText { "Unlinked" };
-
     // ALSA's "Midi Through" ports echo everything back: a link request would come back as an
     // answer and fake an instrument that is not there.
     bool isLoopBack (const MidiPortInfo& device) { return device.name.containsIgnoreCase ("Midi Through"); }
@@ -138,7 +132,8 @@ private:
 ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
     : sendIcon (createIcon (IconId::midiSend)),
       receiveIcon (createIcon (IconId::midiReceive)),
-      processor (p)
+      processor (p),
+      monitor ({ p.linkAnswered, p.hardwareVersion, p.linked, [&link = *p.midiProcessor] { link.sendLinkRequest(); } })
 {
     sendStyle.icon = sendIcon.get();
     sendStyle.iconKey = static_cast<juce::int64> (IconId::midiSend) + 1;
@@ -180,14 +175,14 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
         button->setMouseClickGrabsKeyboardFocus (false);
     }
 
-    showLinkState (processor.linked);
+    showLinkState();
 
     for (auto* child : std::initializer_list<juce::Component*> { &outputCaption, &outputBox, &inputCaption, &inputBox,
                                                                  &channelCaption, &channelBox, &linkLabel,
                                                                  &receiveButton, &sendButton })
         addAndMakeVisible (child);
 
-    startTimer (firstTickMs);
+    startTimer (monitor.millisecondsToNextCheck());
 }
 
 ControlPanel::~ControlPanel()
@@ -255,30 +250,18 @@ void ControlPanel::updateMidiDevices()
 
 void ControlPanel::checkLinkStatus()
 {
-    startTimer (checkIntervalMs);
+    if (monitor.check())
+        showLinkState();
 
-    // Taken before the next request goes out: the instrument answers on its own thread, possibly
-    // before this function returns, and that answer belongs to the next check.
-    const auto answered = processor.linkAnswered.exchange (false);
-
-    if (judgesAnswers)
-        showLinkState (answered);
-
-    judgesAnswers = true;
-    processor.midiProcessor->sendLinkRequest();
+    startTimer (monitor.millisecondsToNextCheck());
 }
 
-void ControlPanel::showLinkState (bool isLinked)
+void ControlPanel::showLinkState()
 {
-    const auto text = isLinked ? "Linked (" + XerilVersion::fromWord (processor.hardwareVersion.load()).toText() + ")"
-                               : unlinkedText;
+    const auto isLinked = monitor.isLinked();
 
-    if (linkLabel.getText() == text)
-        return;
-
-    processor.linked = isLinked;
     linkLabel.setColour (juce::Label::textColourId, isLinked ? panelLnf->linkedColour : panelLnf->unlinkedColour);
-    linkLabel.setText (text, juce::dontSendNotification);
+    linkLabel.setText (monitor.statusText(), juce::dontSendNotification);
 
     for (auto* button : { &sendButton, &receiveButton })
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "link/LinkMonitor.h"
 #include "link/MidiDevices.h"
 #include "ui/SVGButton.h"
 #include "ui/StyleSheet.h"
@@ -11,7 +12,8 @@
 
 // The strip in which the user connects the plug-in to the instrument: MIDI input, output and
 // channel, the link status, and the send and receive buttons. The ports it opens belong to the
-// hardware link and the choices to the processor, so both outlive the editor.
+// hardware link and the choices to the processor, so both outlive the editor. Its timer refreshes
+// the device lists and ticks the link monitor, whose status it shows.
 class ControlPanel : public juce::Component,
                      public juce::ComboBox::Listener,
                      public juce::Timer
@@ -42,19 +44,17 @@ private:
     std::unique_ptr<juce::Drawable> receiveIcon;
     SVGButtonStyle receiveStyle;
     MyPluginAudioProcessor& processor;
+    LinkMonitor monitor;
     SharedLook panelLnf;
     juce::Label inputCaption, outputCaption, channelCaption;
 
     // The devices that the input and output boxes list, item ID i + 1 for position i.
     juce::Array<MidiPortInfo> inputItems, outputItems;
 
-    // A check judges the answer to the previous check's request, so the first one only asks.
-    bool judgesAnswers = false;
-
     class Direction;
     Direction inputDirection();
     Direction outputDirection();
-    void showLinkState (bool isLinked);
+    void showLinkState();
     void sendAllParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)

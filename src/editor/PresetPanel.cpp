@@ -4,33 +4,8 @@
 
 namespace
 {
-    const juce::String modifiedSuffix { " *" };
     const juce::String saveTitle { "Please enter the name of the preset to save" };
     const juce::String importTitle { "Please select the preset to load" };
-
-    // The changes that a preset load makes are not edits, so the modified mark is disarmed while
-    // the bar loads. A preset that was loaded is unmodified, so the mark is armed afterwards; a
-    // load that did not take place leaves the mark as it was.
-    class MarkDisarmed
-    {
-    public:
-        explicit MarkDisarmed (PresetBarState& s) : state (s), before (s.modifiedMarkArmed.exchange (0)) {}
-        ~MarkDisarmed() { state.modifiedMarkArmed.store (loaded ? 1 : before); }
-
-        MarkDisarmed (const MarkDisarmed&) = delete;
-        MarkDisarmed& operator= (const MarkDisarmed&) = delete;
-
-        bool loaded = false;
-
-    private:
-        PresetBarState& state;
-        const int before;
-    };
-
-    juce::String withName (const juce::String& message, const juce::String& name)
-    {
-        return name.isEmpty() ? message : message + ": " + name;
-    }
 }
 
 PresetPanel::PresetPanel (PresetManager& manager, PresetBarState& barState, std::shared_ptr<FileDialogs> d)
@@ -40,7 +15,7 @@ PresetPanel::PresetPanel (PresetManager& manager, PresetBarState& barState, std:
       previousIcon (createIcon (IconId::previous)),
       deleteIcon (createIcon (IconId::bin)),
       presetManager (manager),
-      bar (barState),
+      browser (manager, barState),
       dialogs (std::move (d))
 {
     // The bar is worked with the mouse; keyboard focus stays wherever the host put it.
@@ -58,21 +33,9 @@ PresetPanel::PresetPanel (PresetManager& manager, PresetBarState& barState, std:
     presetList.setWantsKeyboardFocus (false);
     presetList.setMouseClickGrabsKeyboardFocus (false);
     presetList.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    presetList.addItemList (presetManager.getAllPresets(), 1);
 
-    // The store knows which preset is loaded, wherever the folder's order puts it (a restored
-    // project names its own). Opening the editor shows it and loads nothing.
-    const auto count = presetList.getNumItems();
-    const auto current = indexOfEntry (presetManager.getCurrentPreset());
-
-    if (current >= 0)
-        bar.currentPresetIndex = current;
-    else if (count == 0)
-        bar.currentPresetIndex = 0;
-    else
-        bar.currentPresetIndex = juce::jlimit (-1, count - 1, bar.currentPresetIndex.load());
-
-    showCurrentPreset();
+    // Opening the editor shows the current preset and loads nothing.
+    show();
 
     addAndMakeVisible (presetList);
     presetList.addListener (this);
@@ -119,15 +82,15 @@ void PresetPanel::buttonClicked (juce::Button* button)
     }
 
     if (button == &previousButton)
-        stepBack();
+        show (browser.stepBack());
     else if (button == &nextButton)
-        stepForward();
+        show (browser.stepForward());
     else if (button == &saveButton)
         askForSaveName();
     else if (button == &loadButton)
         askForImport();
     else if (button == &deleteButton)
-        deleteCurrentPreset();
+        show (browser.deleteCurrent());
 }
 
 void PresetPanel::comboBoxChanged (juce::ComboBox* box)
@@ -142,104 +105,27 @@ void PresetPanel::comboBoxChanged (juce::ComboBox* box)
 
     // The list already shows the chosen entry; only the failure's colour and tooltip go.
     clearFailure();
-
-    // The name stays as it was, so that the next step reloads the chosen entry before it moves.
-    loadEntryAndShow (index);
+    show (browser.choose (index));
 }
 
-void PresetPanel::loadPresetList()
-{
-    refreshList();
-
-    if (presetList.getNumItems() > 0)
-    {
-        loadEntryAndShow (presetList.getNumItems() - 1);
-        return;
-    }
-
-    bar.currentPresetIndex = 0;
-    showCurrentPreset();
-}
+void PresetPanel::loadPresetList() { show (browser.loadNewest()); }
 
 void PresetPanel::markPresetModified()
 {
     if (! isShowing())
     {
-        bar.modifiedMarkArmed.store (1);
+        browser.declineMark();
         return;
     }
 
-    const auto entry = presetList.getItemText (bar.currentPresetIndex);
-
-    // Without a current entry (an empty folder, a file that is gone) there is no name to mark.
-    if (entry.isEmpty())
-        return;
-
-    bar.currentPresetName = entry + modifiedSuffix;
-
-    if (! failureShown)
-        presetList.setText (bar.currentPresetName, juce::dontSendNotification);
-}
-
-// A name that differs from the current entry's text means the preset was modified, or that it
-// was chosen from the list: either way the first step goes back to the entry itself.
-void PresetPanel::stepBack()
-{
-    const auto count = presetList.getNumItems();
-
-    if (count == 0)
-        return;
-
-    const auto index = juce::jlimit (0, count - 1, bar.currentPresetIndex.load());
-
-    if (bar.currentPresetName != presetList.getItemText (index))
-        stepTo (index);
-    else if (index > 0)
-        stepTo (index - 1);
-}
-
-void PresetPanel::stepForward()
-{
-    const auto count = presetList.getNumItems();
-
-    if (count == 0)
-        return;
-
-    const auto index = bar.currentPresetIndex.load();
-
-    // No wrap-around, and the last entry is not reloaded: edits made to it are kept and stay
-    // marked.
-    if (index >= count - 1)
-    {
-        bar.currentPresetIndex = count - 1;
-        showCurrentPreset();
-        return;
-    }
-
-    const auto from = juce::jmax (0, index);
-
-    if (bar.currentPresetName != presetList.getItemText (from))
-        stepTo (from);
-    else
-        stepTo (from + 1);
-}
-
-void PresetPanel::stepTo (int index)
-{
-    if (! loadEntry (index))
-        return;
-
-    bar.currentPresetName = presetList.getItemText (index);
-    showCurrentPreset();
+    if (browser.markModified() && ! failureShown)
+        presetList.setText (browser.currentName(), juce::dontSendNotification);
 }
 
 void PresetPanel::askForSaveName()
 {
-    // The current preset's own name is proposed, so saving over it is one keystroke.
-    const auto current = presetList.getItemText (bar.currentPresetIndex.load());
-    const auto suggestion = current.isEmpty() ? juce::String() : current + "." + PresetManager::extension;
-
-    launchDialog ({ FileDialogs::Mode::save, saveTitle, presetManager.folder(), "*." + PresetManager::extension, suggestion },
+    launchDialog ({ FileDialogs::Mode::save, saveTitle, presetManager.folder(), "*." + PresetManager::extension,
+                    browser.suggestedFileName() },
                   &PresetPanel::saveAs);
 }
 
@@ -267,149 +153,36 @@ void PresetPanel::launchDialog (const FileDialogs::Request& request, DialogAnswe
 void PresetPanel::saveAs (const juce::File& chosen)
 {
     clearFailure();
-
-    // Only the name counts: presets always live in the preset folder.
-    const auto name = chosen.getFileNameWithoutExtension();
-
-    if (! presetManager.savePreset (name))
-    {
-        const auto refused = presetManager.whySaveIsRefused (name);
-        showFailure (withName ("Not saved", PresetManager::shownName (name)),
-                     refused.isNotEmpty() ? refused
-                                          : "Could not write " + presetManager.presetFile (name).getFullPathName() + ".");
-        return;
-    }
-
-    refreshList();
-    loadEntryAndShow (indexOfEntry (name));
+    show (browser.saveAs (chosen));
 }
 
 void PresetPanel::importFrom (const juce::File& source)
 {
     clearFailure();
-
-    const auto name = source.getFileNameWithoutExtension();
-
-    if (const auto imported = presetManager.importPreset (source); imported.failed())
-    {
-        showFailure (withName ("Not imported", PresetManager::shownName (source.getFileName())),
-                     source.getFullPathName() + ": " + imported.getErrorMessage());
-        return;
-    }
-
-    refreshList();
-    loadEntryAndShow (indexOfEntry (name));
+    show (browser.importFrom (source));
 }
 
-// No confirmation: the file goes to the desktop's trash, where it can be restored.
-void PresetPanel::deleteCurrentPreset()
+void PresetPanel::show (const PresetBrowser::Outcome& outcome)
 {
-    const auto name = presetManager.getCurrentPreset();
+    const auto& entries = browser.entries();
+    auto sameItems = presetList.getNumItems() == entries.size();
 
-    if (presetManager.deletePreset (name))
+    for (int i = 0; sameItems && i < entries.size(); ++i)
+        sameItems = presetList.getItemText (i) == entries[i];
+
+    if (! sameItems)
     {
-        loadPresetList();
-        return;
+        presetList.clear (juce::dontSendNotification);
+        presetList.addItemList (entries, 1);
     }
-
-    if (name.isEmpty())
-    {
-        showFailure ("Nothing to delete", "No preset is loaded.");
-    }
-    else if (! presetManager.presetExists (name))
-    {
-        refreshList();
-        showFailure (withName ("Not deleted", name), name + " is no longer in the preset folder.");
-    }
-    else
-    {
-        showFailure (withName ("Not deleted", name), "Could not move it from " + presetManager.folder().getFullPathName()
-                                                         + " to the trash.");
-    }
-}
-
-// Loads the preset that the entry names and makes it the current entry. A file that another
-// program removed since the list was filled loads nothing: the list catches up with the folder,
-// and the preset that was loaded stays current.
-bool PresetPanel::loadEntry (int index)
-{
-    const auto name = presetList.getItemText (index);
-
-    // A file name that is not UTF-8 is listed with stand-ins that a juce::File cannot resolve:
-    // only the store knows whether the file is there.
-    if (! presetManager.presetExists (name))
-    {
-        refreshList();
-        return false;
-    }
-
-    MarkDisarmed mark (bar);
-
-    if (const auto loaded = presetManager.loadPreset (name); loaded.failed())
-    {
-        showFailure (withName ("Not loaded", PresetManager::shownName (name)),
-                     PresetManager::shownName (name) + " in " + presetManager.folder().getFullPathName() + ": "
-                         + loaded.getErrorMessage());
-        return false;
-    }
-
-    mark.loaded = true;
-    bar.currentPresetIndex = index;
-    return true;
-}
-
-void PresetPanel::loadEntryAndShow (int index)
-{
-    if (loadEntry (index))
-        showCurrentPreset();
-}
-
-// Fills the list from the folder again without loading anything. The current entry is found
-// again by its name, since other entries may have come or gone before it; when its own file is
-// gone, no entry is current (index -1) and the list goes on showing the preset's name.
-void PresetPanel::refreshList()
-{
-    const auto current = presetList.getItemText (bar.currentPresetIndex);
-
-    presetList.clear (juce::dontSendNotification);
-    presetList.addItemList (presetManager.getAllPresets(), 1);
-
-    if (current.isNotEmpty())
-        bar.currentPresetIndex = indexOfEntry (current);
 
     showCurrentPreset();
+
+    if (outcome.failed())
+        showFailure (outcome.failure, outcome.reason);
 }
 
-int PresetPanel::indexOfEntry (const juce::String& name) const
-{
-    if (name.isEmpty())
-        return -1;
-
-    for (int i = 0; i < presetList.getNumItems(); ++i)
-        if (presetList.getItemText (i) == name)
-            return i;
-
-    return -1;
-}
-
-// The current entry, or its marked name while the mark is taken (a name left over from before
-// a load is not a mark). A preset whose file is gone has no entry, only its name.
-void PresetPanel::showCurrentPreset()
-{
-    const auto index = bar.currentPresetIndex.load();
-
-    if (index < 0)
-    {
-        presetList.setText (bar.currentPresetName, juce::dontSendNotification);
-        return;
-    }
-
-    const auto entry = presetList.getItemText (index);
-    const auto marked = entry.isNotEmpty() && bar.modifiedMarkArmed.load() == 0
-                        && bar.currentPresetName == entry + modifiedSuffix;
-
-    presetList.setText (marked ? bar.currentPresetName : entry, juce::dontSendNotification);
-}
+void PresetPanel::showCurrentPreset() { presetList.setText (browser.shownText(), juce::dontSendNotification); }
 
 void PresetPanel::showFailure (const juce::String& message, const juce::String& reason)
 {

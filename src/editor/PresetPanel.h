@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PresetBarState.h"
 #include "editor/FileDialogs.h"
+#include "presets/PresetBrowser.h"
 #include "ui/Icons.h"
 #include "ui/SVGButton.h"
 #include "ui/StyleSheet.h"
@@ -13,8 +13,8 @@
 class PresetManager;
 
 // The preset bar: the list of the preset folder with previous and next, and save, import and
-// delete. It keeps no preset state of its own: what it shows lives in the processor's
-// PresetBarState, so a reopened editor shows the same preset.
+// delete. It shows a PresetBrowser and hands it the clicks and the dialogs' answers; what it
+// shows outlives it in the processor's PresetBarState, so a reopened editor shows the same preset.
 //
 // The list shows the current entry, or its name with " *" once a change marked it as modified.
 // An action that fails shows its failure in the list instead, in red with the reason as the
@@ -44,20 +44,14 @@ private:
 
     void configureButton (juce::Button& button, SVGButtonStyle& style, juce::Drawable* icon, IconId iconId);
 
-    void stepBack();
-    void stepForward();
-    void stepTo (int index);
     void askForSaveName();
     void askForImport();
     void launchDialog (const FileDialogs::Request& request, DialogAnswer answer);
     void saveAs (const juce::File& chosen);
     void importFrom (const juce::File& source);
-    void deleteCurrentPreset();
 
-    bool loadEntry (int index);
-    void loadEntryAndShow (int index);
-    void refreshList();
-    int indexOfEntry (const juce::String& name) const;
+    // Shows what the browser holds, and the outcome's failure if the action failed.
+    void show (const PresetBrowser::Outcome& outcome = {});
     void showCurrentPreset();
     void showFailure (const juce::String& message, const juce::String& reason);
     void clearFailure();
@@ -77,7 +71,7 @@ private:
     std::unique_ptr<juce::Drawable> deleteIcon;
     SVGButtonStyle deleteStyle;
     PresetManager& presetManager;
-    PresetBarState& bar;
+    PresetBrowser browser;
     std::shared_ptr<FileDialogs> dialogs;
     bool failureShown = false;
 
