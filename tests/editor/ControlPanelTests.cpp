@@ -160,6 +160,8 @@ TEST (ControlPanelPorts, FirstTickOpensTheFirstPairThatIsNotALoopBackAndShowsThe
     }
 }
 
+// How the link check judges the answers is tested with the LinkMonitor itself; the panel ticks it
+// on its timer and shows its status.
 TEST (ControlPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
 {
     PanelRig rig (PanelRig::Instrument::simulator);
@@ -178,66 +180,6 @@ TEST (ControlPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
     expectLinkShown (panel, simulatorLink, "second tick");
     EXPECT_TRUE (rig.processor->linked);
     EXPECT_EQ (panel.getTimerInterval(), 300);
-}
-
-TEST (ControlPanelLink, AnotherVersionRewritesTheLabel)
-{
-    PanelRig rig (PanelRig::Instrument::simulator);
-    auto& panel = rig.openPanel();
-    rig.ticks (2);
-
-    rig.simulator->setVersion (XerilVersion { 0, 8, 1, 1 }.toWord());
-    rig.tick();
-    expectLinkShown (panel, simulatorLink, "answer to the request before the change");
-
-    rig.tick();
-    expectLinkShown (panel, "Linked (HW:0.8 SW:1.1)", "answer with the new version");
-}
-
-TEST (ControlPanelLink, AlternatesWithAnInstrumentThatAnswersEveryOtherRequest)
-{
-    PanelRig rig (PanelRig::Instrument::simulator);
-    rig.simulator->setAnswerEveryOther (true);
-    auto& panel = rig.openPanel();
-    rig.tick();
-
-    for (int tick = 2; tick <= 7; ++tick)
-    {
-        rig.tick();
-        const auto answered = tick % 2 == 0;
-        expectLinkShown (panel, answered ? simulatorLink : "Unlinked", "tick " + juce::String (tick));
-        EXPECT_EQ (rig.processor->linked, answered) << tick;
-    }
-}
-
-TEST (ControlPanelLink, AnAnswerThatArrivesBeforeTheCheckEndsCounts)
-{
-    // A looped-back pair answers within the request's own write, before the check that asked has
-    // returned, as an instrument answering on its own thread may. The check must leave that
-    // answer to the next check.
-    PanelRig rig;
-    rig.plugLoopBack ("XERIL", "xeril");
-    auto& panel = rig.openPanel();
-    rig.ticks (2);
-    expectLinkShown (panel, loopBackLink, "second tick");
-}
-
-TEST (ControlPanelLink, AnAnswerFromBeforeThePanelOpenedIsNotTakenForALink)
-{
-    PanelRig rig (PanelRig::Instrument::simulator);
-    rig.openPanel();
-    rig.tick();
-    rig.panel.reset();
-    ASSERT_TRUE (rig.processor->linkAnswered.load());
-
-    rig.simulator->setAnswering (false);
-    auto& panel = rig.openPanel();
-
-    for (int tick = 1; tick <= 2; ++tick)
-    {
-        rig.tick();
-        expectLinkShown (panel, "Unlinked", "tick " + juce::String (tick));
-    }
 }
 
 TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinkTestSupport.h"
+#include "ScratchFolder.h"
 #include "VirtualMidiDevices.h"
 
 #include "editor/ControlPanel.h"
@@ -10,13 +11,8 @@
 // A preset folder of the test's own, gone when the test ends.
 struct ScratchPresetFolder
 {
-    ScratchPresetFolder() = default;
-    ScratchPresetFolder (const ScratchPresetFolder&) = delete;
-    ScratchPresetFolder& operator= (const ScratchPresetFolder&) = delete;
-    ~ScratchPresetFolder() { folder.deleteRecursively(); }
-
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("xeril-panel-presets", {}, false);
+    const ScratchFolder scratch { "xeril-panel-presets" };
+    const juce::File folder = scratch.work.getChildFile ("Presets");
 };
 
 // A plug-in instance on in-memory devices, followed by the simulator when a test wants the
