@@ -1,4 +1,5 @@
 #include "HostileFiles.h"
+#include "ScratchFolder.h"
 #include "TestSimulator.h"
 #include "VirtualMidiDevices.h"
 
@@ -18,14 +19,15 @@
 namespace
 {
     // The tool run in this process against the simulated instrument, with a preset folder and a
-    // working folder of its own.
+    // working folder of its own, deep enough in the test's folder that a name climbing out of the
+    // preset folder still lands in it.
     struct Librarian
     {
         std::shared_ptr<LinkClock> clock = std::make_shared<SystemLinkClock>();
         std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
-        juce::TemporaryFile scratch;
-        juce::File presets = scratch.getFile().getChildFile ("presets");
-        juce::File work = scratch.getFile().getChildFile ("work");
+        ScratchFolder scratch { "xeril-librarian" };
+        juce::File presets = scratch.work.getChildFile ("presets");
+        juce::File work = scratch.work.getChildFile ("work");
         std::ostringstream out, err;
 
         Librarian()
@@ -194,8 +196,9 @@ TEST (LibrarianCommands, EveryFailureSaysWhatWentWrongAndWritesNothing)
 
     EXPECT_FALSE (tool.work.getChildFile ("x.syx").exists());
     EXPECT_EQ (tool.presets.findChildFiles (juce::File::findFiles, false).size(), presetsBefore);
-    EXPECT_FALSE (tool.scratch.getFile().getChildFile ("escaped.preset").exists());
+    EXPECT_FALSE (tool.scratch.work.getChildFile ("escaped.preset").exists());
     EXPECT_FALSE (tool.presets.getParentDirectory().getParentDirectory().getChildFile ("escaped.preset").exists());
+    EXPECT_EQ (tool.scratch.filesOutsideWork().joinIntoString (", "), "");
 }
 
 TEST (LibrarianCommands, FilesThatAreNoPlainFileOrTooLongAreRefusedAtOnceWithTheReason)
@@ -309,9 +312,8 @@ TEST (LibrarianCommands, APartialDumpIsKeptOnlyWhenAskedFor)
 #ifdef XERIL_TOOL
 TEST (LibrarianProgram, TheBuiltToolHelpsListsAndConverts)
 {
-    juce::TemporaryFile scratch;
-    const auto folder = scratch.getFile();
-    folder.createDirectory();
+    const ScratchFolder scratch ("xeril-librarian-program");
+    const auto& folder = scratch.work;
 
     const auto run = [&] (const juce::StringArray& arguments, int& status)
     {
