@@ -1,4 +1,5 @@
 #include "HostRecorder.h"
+#include "ScratchFolder.h"
 #include "StateBlob.h"
 
 #include "core/OutsideNumber.h"
@@ -218,7 +219,8 @@ TEST_F (HostileValues, ALoadedPresetKeepsEachParameterWhoseValueIsNotANumber)
 TEST_F (HostileValues, AnImportedPresetHoldsOnlyValuesThatAreNumbers)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    const auto source = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Imported.preset");
+    const ScratchFolder scratch ("xeril-hostile-import");
+    const auto source = scratch.work.getChildFile ("Imported.preset");
 
     for (const auto& text : notNumbers)
     {
@@ -234,8 +236,6 @@ TEST_F (HostileValues, AnImportedPresetHoldsOnlyValuesThatAreNumbers)
 
         EXPECT_EQ (ids, juce::StringArray ("FLT_RESONANCE=77.0")) << "\"" << text << "\"";
     }
-
-    source.deleteFile();
 }
 
 TEST_F (HostileValues, AHostValueThatIsNotFiniteLeavesEveryKindOfParameterAsItWas)
