@@ -1,3 +1,4 @@
+#include "ScriptedSchedulingPoints.h"
 #include "VirtualMidiDevices.h"
 
 #include "link/LinkOutput.h"
@@ -60,10 +61,10 @@ int main()
     devices->addOutput (second, second);
 
     std::atomic<long> looks { 0 };
-    LinkOutput::Seams seams;
-    seams.senderLooked = [&] { looks.fetch_add (1, std::memory_order_relaxed); };
+    const auto points = std::make_shared<ScriptedSchedulingPoints>();
+    points->onSenderLooked = [&] { looks.fetch_add (1, std::memory_order_relaxed); };
 
-    LinkOutput output (std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread, seams);
+    LinkOutput output (std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread, points);
     output.setPort (devices->openOutput (first));
 
     std::atomic<int> finished { 0 };

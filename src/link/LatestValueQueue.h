@@ -1,10 +1,11 @@
 #pragma once
 
+#include "link/SchedulingPoints.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 // Pending values by key (a parameter, a control message), in the order in which each key became
 // pending. Posting a key that is still pending replaces its value in place: the newest value is
@@ -16,10 +17,10 @@ template <int numKeys>
 class LatestValueQueue
 {
 public:
-    // The seam, when given, is called by a producer between taking its place in the order and
+    // The points, when given, are told by a producer between taking its place in the order and
     // publishing it, so that a test can hold a producer where the scheduler may stop one.
-    explicit LatestValueQueue (std::function<void()> betweenReservingAndPublishing = {}) noexcept
-        : reservedSeam (std::move (betweenReservingAndPublishing))
+    explicit LatestValueQueue (SchedulingPoints* points = nullptr) noexcept
+        : schedulingPoints (points)
     {
         for (size_t i = 0; i < cells.size(); ++i)
             cells[i].sequence.store (i, std::memory_order_relaxed);
@@ -88,8 +89,8 @@ private:
             {
                 if (enqueuePosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
                 {
-                    if (reservedSeam)
-                        reservedSeam();
+                    if (schedulingPoints != nullptr)
+                        schedulingPoints->producerReserved();
 
                     cell.key = key;
                     cell.sequence.store (position + 1, std::memory_order_release);
@@ -133,7 +134,7 @@ private:
         }
     }
 
-    const std::function<void()> reservedSeam;
+    SchedulingPoints* const schedulingPoints;
     std::array<std::atomic<std::uint64_t>, static_cast<size_t> (numKeys)> slots {};
     std::array<Cell, capacity> cells;
     alignas (64) std::atomic<size_t> enqueuePosition { 0 };

@@ -26,8 +26,8 @@ namespace
 // write may outlive the output.
 struct LinkOutput::Queues
 {
-    Queues (std::shared_ptr<const LinkClock> c, Seams s)
-        : clock (std::move (c)), seams (std::move (s)), frames (seams.producerReserved)
+    Queues (std::shared_ptr<const LinkClock> c, std::shared_ptr<SchedulingPoints> p)
+        : clock (std::move (c)), points (std::move (p)), frames (points.get())
     {
     }
 
@@ -43,7 +43,7 @@ struct LinkOutput::Queues
     }
 
     const std::shared_ptr<const LinkClock> clock;
-    const Seams seams;
+    const std::shared_ptr<SchedulingPoints> points;
     LatestValueQueue<numFrameKeys> frames;
     HostMidiQueue hostMidi { hostMidiCapacity };
     WakeSignal wake;
@@ -160,8 +160,8 @@ private:
             if (retired.load (std::memory_order_acquire))
                 break;
 
-            if (queues->seams.senderLooked)
-                queues->seams.senderLooked();
+            if (queues->points != nullptr)
+                queues->points->senderLooked();
 
             if (due >= 0)
             {
@@ -200,8 +200,8 @@ private:
     std::thread thread;
 };
 
-LinkOutput::LinkOutput (std::shared_ptr<const LinkClock> clock, Driver driverToUse, Seams seams)
-    : queues (std::make_shared<Queues> (std::move (clock), std::move (seams))), driver (driverToUse)
+LinkOutput::LinkOutput (std::shared_ptr<const LinkClock> clock, Driver driverToUse, std::shared_ptr<SchedulingPoints> points)
+    : queues (std::make_shared<Queues> (std::move (clock), std::move (points))), driver (driverToUse)
 {
 }
 

@@ -5,12 +5,12 @@
 #include "link/LatestValueQueue.h"
 #include "link/LinkClock.h"
 #include "link/MidiDevices.h"
+#include "link/SchedulingPoints.h"
 #include "link/SysexFrame.h"
 #include "link/SysexMap.h"
 #include "link/WakeSignal.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 // The one sender that writes to the output port. Every thread hands it frames and host MIDI; it
@@ -42,19 +42,9 @@ public:
         manual     // nothing runs by itself: the owner calls pump() (tests, benchmarks)
     };
 
-    // Test seams: each is called, when given, at a moment where a thread may be descheduled, so
-    // that a test can hold that thread there or count its turns.
-    struct Seams
-    {
-        // A producer has its frame's place in the order but has not yet published it.
-        std::function<void()> producerReserved;
-
-        // The writer's thread has looked at the queues and written what it could; it sleeps next,
-        // unless this look was to be followed by another.
-        std::function<void()> senderLooked;
-    };
-
-    LinkOutput (std::shared_ptr<const LinkClock> clock, Driver driver, Seams seams = {});
+    // The points, when given, are told when a producer or the writer's thread reaches one of
+    // them; the plug-in gives none.
+    LinkOutput (std::shared_ptr<const LinkClock> clock, Driver driver, std::shared_ptr<SchedulingPoints> points = nullptr);
     ~LinkOutput();
 
     // Message thread. Replaces (or, with null, closes) the port. What was waiting for the previous

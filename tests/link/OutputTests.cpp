@@ -1,5 +1,6 @@
 #include "Eventually.h"
 #include "LinkTestSupport.h"
+#include "ScriptedSchedulingPoints.h"
 
 #include "link/DinPacer.h"
 #include "link/LinkOutput.h"
@@ -290,8 +291,8 @@ TEST (LinkOutput, AFrameHandedOverJustBeforeTheSenderSleepsStillLeaves)
     {
         Gate held, released;
         std::atomic<int> looks { 0 };
-        LinkOutput::Seams seams;
-        seams.senderLooked = [&]
+        const auto points = std::make_shared<ScriptedSchedulingPoints>();
+        points->onSenderLooked = [&]
         {
             if (++looks == heldAtLook)
             {
@@ -301,7 +302,7 @@ TEST (LinkOutput, AFrameHandedOverJustBeforeTheSenderSleepsStillLeaves)
         };
 
         const auto clock = std::make_shared<SystemLinkClock>();
-        LinkOutput output (clock, LinkOutput::Driver::ownThread, seams);
+        LinkOutput output (clock, LinkOutput::Driver::ownThread, points);
         auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
         auto port = std::make_unique<RecordingPort> (*clock, writes);
         auto& portRef = *port;
@@ -325,8 +326,8 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
     Gate held, released;
     std::atomic<bool> holdNextProducer { false };
     std::atomic<int> looks { 0 };
-    LinkOutput::Seams seams;
-    seams.producerReserved = [&]
+    const auto points = std::make_shared<ScriptedSchedulingPoints>();
+    points->onProducerReserved = [&]
     {
         if (holdNextProducer.exchange (false))
         {
@@ -334,10 +335,10 @@ TEST (LinkOutput, ASenderStoppedByAnUnpublishedFrameSleepsUntilItIsPublished)
             released.waitUntilOpen();
         }
     };
-    seams.senderLooked = [&] { ++looks; };
+    points->onSenderLooked = [&] { ++looks; };
 
     const auto clock = std::make_shared<SystemLinkClock>();
-    LinkOutput output (clock, LinkOutput::Driver::ownThread, seams);
+    LinkOutput output (clock, LinkOutput::Driver::ownThread, points);
     auto writes = std::make_shared<std::vector<RecordingPort::Write>>();
     auto port = std::make_unique<RecordingPort> (*clock, writes);
     auto& portRef = *port;
