@@ -26,7 +26,7 @@ int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
     const auto text = SettingsFile::toXml (read.settings)->toString();
     const auto again = SettingsFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    if (! again.isIntact() || ! sameBytes (again.settings.pluginState, read.settings.pluginState)
+    if (SettingsFile::describeProblem (again, {}).isNotEmpty() || ! sameBytes (again.settings.pluginState, read.settings.pluginState)
         || again.settings.forwardedInputs != read.settings.forwardedInputs
         || again.settings.windowPosition != read.settings.windowPosition)
     {

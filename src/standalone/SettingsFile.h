@@ -17,8 +17,6 @@ struct SettingsRead
     // What was refused among the values of a file that could be read, each back to its default
     // ("the window position").
     juce::StringArray damagedValues;
-
-    bool isIntact() const noexcept { return whyUnreadable.isEmpty() && damagedValues.isEmpty(); }
 };
 
 // The standalone app's settings file. Its format is the one JUCE's PropertiesFile writes as XML,

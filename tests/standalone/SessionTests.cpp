@@ -130,7 +130,7 @@ TEST (StandaloneApp, ADamagedSettingsFileStartsWithTheDefaultsAndSaysSoInTheWind
 
     // When the app ends, the file holds good settings again.
     session.reset();
-    EXPECT_TRUE (SettingsFile::read (rig.settingsFile).isIntact());
+    EXPECT_EQ (SettingsFile::describeProblem (SettingsFile::read (rig.settingsFile), rig.settingsFile), "");
 }
 
 TEST (StandaloneApp, AFirstStartHasNothingToSay)

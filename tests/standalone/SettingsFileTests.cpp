@@ -92,7 +92,7 @@ TEST (SettingsFile, DamagedFilesGiveTheDefaultsAndSayWhy)
 
         expectDefaults (read.settings);
         EXPECT_TRUE (read.whyUnreadable.contains (c.reason)) << read.whyUnreadable;
-        EXPECT_FALSE (read.isIntact());
+        EXPECT_NE (SettingsFile::describeProblem (read, file), "");
 
         const auto message = SettingsFile::describeProblem (read, file);
         EXPECT_TRUE (message.contains (file.getFullPathName())) << message;
@@ -111,7 +111,8 @@ TEST (SettingsFile, NoFileIsAFirstStartWithNothingToSay)
     const auto read = SettingsFile::read (file);
 
     expectDefaults (read.settings);
-    EXPECT_TRUE (read.isIntact());
+    EXPECT_EQ (read.whyUnreadable, "");
+    EXPECT_TRUE (read.damagedValues.isEmpty());
     EXPECT_EQ (SettingsFile::describeProblem (read, file), juce::String());
     folder.deleteRecursively();
 }
@@ -124,7 +125,7 @@ TEST (SettingsFile, WhatIsWrittenIsReadBack)
     ASSERT_TRUE (SettingsFile::write (someSettings(), file));
     const auto read = SettingsFile::read (file);
 
-    EXPECT_TRUE (read.isIntact());
+    EXPECT_EQ (SettingsFile::describeProblem (read, file), "");
     expectEqual (read.settings, someSettings());
     folder.deleteRecursively();
 }
@@ -181,7 +182,7 @@ TEST (SettingsFile, SettingsOfEarlierVersionsAreKeptAndTheyReadOurs)
     }
 
     const auto read = SettingsFile::read (file);
-    EXPECT_TRUE (read.isIntact());
+    EXPECT_EQ (SettingsFile::describeProblem (read, file), "");
     expectEqual (read.settings, expected);
 
     ASSERT_TRUE (SettingsFile::write (expected, file));
@@ -244,7 +245,7 @@ TEST (SettingsFile, TheAppsOwnInputListWinsOverAnEarlierAudioSetup)
                                  "<VALUE name=\"midiInputs\"><MIDIINPUTS><MIDIINPUT name=\"New\" identifier=\"2\"/></MIDIINPUTS></VALUE>"
                                  "</PROPERTIES>");
 
-    EXPECT_TRUE (read.isIntact());
+    EXPECT_EQ (SettingsFile::describeProblem (read, {}), "");
     EXPECT_EQ (read.settings.forwardedInputs, (juce::Array<MidiPortInfo> { MidiPortInfo { "New", "2" } }));
 
     const auto none = parseText ("<PROPERTIES>"
