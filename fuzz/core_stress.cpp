@@ -1,6 +1,6 @@
 #include "ScratchHome.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "link/XerilSimulator.h"
 #include "plugin/PluginFactory.h"
 

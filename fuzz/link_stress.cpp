@@ -1,7 +1,7 @@
 #include "TestSimulator.h"
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
 

@@ -3,7 +3,7 @@
 #include "ThreadCount.h"
 #include "WriteGate.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "link/MidiProcessor.h"
 #include "presets/PresetManager.h"
 

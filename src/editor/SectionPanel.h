@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/CustomListBoxComponent.h"
 #include "ui/SliderCustom.h"
 #include "ui/StyleSheet.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/StyleSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "core/ControllerRows.h"
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

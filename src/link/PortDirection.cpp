@@ -1,6 +1,6 @@
 #include "link/PortDirection.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 

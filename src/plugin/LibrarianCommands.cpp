@@ -2,7 +2,7 @@
 
 #include "core/OutsideInput.h"
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "librarian/SoundSysex.h"
 #include "link/DinPacer.h"
 #include "link/LinkClock.h"

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/OutsideInput.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/StateValues.h"
 #include "core/XmlText.h"
 #include "presets/PresetFiles.h"

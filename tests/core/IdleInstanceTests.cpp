@@ -1,7 +1,7 @@
 #include "ScriptedFileDialogs.h"
 #include "ThreadCount.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "link/MidiProcessor.h"
 #include "link/XerilSimulator.h"

@@ -2,7 +2,7 @@
 #include "LinkTestSupport.h"
 #include "ScriptedFileDialogs.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/PresetPanel.h"
 #include "plugin/PluginFactory.h"

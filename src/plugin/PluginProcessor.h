@@ -39,7 +39,7 @@ private:
 // The plug-in instance a host creates. It owns everything that outlives an editor window: the
 // parameters and state, the hardware link, the preset store, the port choices and link fields.
 // Its construction, its audio callback and its editor are put together in the plug-in's
-// composition, which knows the link, the presets and the editor; this class knows only JUCE.
+// composition, which knows the link, the presets and the editor.
 class MyPluginAudioProcessor : public juce::AudioProcessor
 {
 public:

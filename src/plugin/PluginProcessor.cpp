@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "core/Params.h"
 #include "core/StateValues.h"
