@@ -1,5 +1,6 @@
 #include "editor/ControlPanel.h"
 
+#include "core/Params.h"
 #include "link/MidiProcessor.h"
 #include "link/PortDirection.h"
 #include "link/SysexFrame.h"
@@ -46,7 +47,7 @@ class ControlPanel::Direction
 {
 public:
     Direction (PortDirection::Kind kind, MyPluginAudioProcessor& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
-        : port (kind, owner), box (b), items (i)
+        : port (kind, *owner.midiProcessor, owner.ports), box (b), items (i)
     {
     }
 
@@ -159,7 +160,7 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
     for (int channel = 1; channel <= 16; ++channel)
         channelBox.addItem (juce::String (channel), channel);
 
-    channelBox.setSelectedId (processor.midiChannel, juce::dontSendNotification);
+    channelBox.setSelectedId (processor.ports.midiChannel, juce::dontSendNotification);
 
     for (auto* box : { &outputBox, &inputBox, &channelBox })
     {
@@ -180,7 +181,7 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
         button->setMouseClickGrabsKeyboardFocus (false);
     }
 
-    showLinkState (processor.linked);
+    showLinkState (processor.linkStatus.linked);
 
     for (auto* child : std::initializer_list<juce::Component*> { &outputCaption, &outputBox, &inputCaption, &inputBox,
                                                                  &channelCaption, &channelBox, &linkLabel,
@@ -231,7 +232,7 @@ void ControlPanel::resized()
 void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &channelBox)
-        processor.setMidiChannel (channelBox.getSelectedId());
+        processor.ports.setMidiChannel (channelBox.getSelectedId());
     else if (box == &inputBox)
         inputDirection().choose (inputBox.getSelectedId());
     else if (box == &outputBox)
@@ -250,7 +251,7 @@ void ControlPanel::updateMidiDevices()
     outputDirection().refresh();
 
     // A restored state may have brought another channel.
-    channelBox.setSelectedId (processor.midiChannel, juce::dontSendNotification);
+    channelBox.setSelectedId (processor.ports.midiChannel, juce::dontSendNotification);
 }
 
 void ControlPanel::checkLinkStatus()
@@ -259,7 +260,7 @@ void ControlPanel::checkLinkStatus()
 
     // Taken before the next request goes out: the instrument answers on its own thread, possibly
     // before this function returns, and that answer belongs to the next check.
-    const auto answered = processor.linkAnswered.exchange (false);
+    const auto answered = processor.linkStatus.linkAnswered.exchange (false);
 
     if (judgesAnswers)
         showLinkState (answered);
@@ -270,13 +271,13 @@ void ControlPanel::checkLinkStatus()
 
 void ControlPanel::showLinkState (bool isLinked)
 {
-    const auto text = isLinked ? "Linked (" + XerilVersion::fromWord (processor.hardwareVersion.load()).toText() + ")"
+    const auto text = isLinked ? "Linked (" + XerilVersion::fromWord (processor.linkStatus.hardwareVersion.load()).toText() + ")"
                                : unlinkedText;
 
     if (linkLabel.getText() == text)
         return;
 
-    processor.linked = isLinked;
+    processor.linkStatus.linked = isLinked;
     linkLabel.setColour (juce::Label::textColourId, isLinked ? panelLnf->linkedColour : panelLnf->unlinkedColour);
     linkLabel.setText (text, juce::dontSendNotification);
 
@@ -290,18 +291,12 @@ void ControlPanel::showLinkState (bool isLinked)
 
 void ControlPanel::sendAllParameters()
 {
-    auto& tree = processor.parameterTree;
-
     // In the state's order; a host may restore another state on its own thread meanwhile.
-    const auto lock = processor.lockState();
+    const auto lock = processor.stateLock.hold();
 
-    for (const auto& child : tree.state)
-    {
-        const auto id = child.getProperty ("id").toString();
-
-        if (const auto* value = tree.getRawParameterValue (id))
-            processor.midiProcessor->parameterChanged (id, value->load());
-    }
+    for (const auto& child : processor.sound.state())
+        if (const auto row = Controllers.rowOf (child.getProperty ("id").toString()); row >= 0)
+            processor.edits.announce (row, EditOrigin::send);
 }
 
 void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf->accentColour); }

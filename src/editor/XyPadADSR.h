@@ -116,6 +116,7 @@ private:
     double decayWidth = 0.0;
 
     MyPluginAudioProcessor& processor;
+    const int envelope;
     SharedLook panelLnf;
 
     // Found once: a drag step sets them without looking anything up. Null only if the processor
@@ -135,8 +136,10 @@ private:
     void setPlainValue (Axis axis, double plain);
     const juce::String& stageText (Axis axis) const;
     void showStageValue (Axis axis);
+    // The pad only reports its edits, to the edit path, which talks to the host.
     void beginGesture (Axis axis);
     void endGesture (Axis axis);
+    int rowOf (Axis axis) const { return stageRow (axis, envelope); }
 
 public:
     Thumb holdThumb { *this, Thumb::Role::hold };

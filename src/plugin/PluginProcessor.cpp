@@ -2,69 +2,19 @@
 
 #include "core/Params.h"
 #include "core/StateValues.h"
+#include "core/WorkingValues.h"
 #include "core/XmlText.h"
-
-#include <cmath>
-
-bool GestureList::contains (const juce::String& parameterID) const
-{
-    if (count.load (std::memory_order_acquire) == 0)
-        return false;
-
-    const juce::ScopedLock sl (lock);
-    return ids.contains (parameterID);
-}
-
-void GestureList::add (const juce::String& parameterID)
-{
-    const juce::ScopedLock sl (lock);
-    ids.add (parameterID);
-    count.store (ids.size(), std::memory_order_release);
-}
-
-void GestureList::removeAll (const juce::String& parameterID)
-{
-    if (count.load (std::memory_order_acquire) == 0)
-        return;
-
-    const juce::ScopedLock sl (lock);
-    ids.removeString (parameterID);
-    count.store (ids.size(), std::memory_order_release);
-}
-
-juce::StringArray GestureList::snapshot() const
-{
-    const juce::ScopedLock sl (lock);
-    return ids;
-}
-
-std::unique_lock<std::mutex> MyPluginAudioProcessor::lockState() const
-{
-    return std::unique_lock<std::mutex> (stateLock);
-}
 
 juce::ValueTree MyPluginAudioProcessor::copyState()
 {
-    const auto lock = lockState();
+    const auto lock = stateLock.hold();
     return parameterTree.copyState();
 }
 
 void MyPluginAudioProcessor::applyWorkingValues()
 {
-    const auto lock = lockState();
-    auto& state = parameterTree.state;
-    state.setProperty ("presetName", juce::String(), nullptr);
-    state.setProperty ("PresetNumber", juce::String(), nullptr);
-    state.setProperty ("MOD_SLOT", 3, nullptr);
-    state.setProperty ("MOD_PARAM", 0, nullptr);
-    state.setProperty ("OSC_SLOT", 0, nullptr);
-    state.setProperty ("OSC_PARAM", 0, nullptr);
-    state.setProperty ("EG_SLOT", 1, nullptr);
-    state.setProperty ("EG_PARAM", 67, nullptr);
-    state.setProperty ("LFO_SLOT", 85, nullptr);
-    state.setProperty ("LFO_PARAM", 93, nullptr);
-    state.setProperty ("FLT_PARAM", 72, nullptr);
-    state.setProperty ("version", "1.0.0", nullptr);
+    const auto lock = stateLock.hold();
+    WorkingValues::setInitial (parameterTree.state);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout MyPluginAudioProcessor::createParameterLayout()
@@ -105,7 +55,7 @@ void MyPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
 
     // Beside the parameters' tree rather than in it, since presets are copies of that tree.
-    if (const auto choices = portChoices(); ! choices.isEmpty())
+    if (const auto choices = ports.saved(); ! choices.isEmpty())
         xml->addChildElement (choices.toXml().release());
 
     copyXmlToBinary (*xml, destData);
@@ -150,7 +100,7 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     // Applied here and now, whatever the thread: the state a host saves next is this one.
-    auto lock = lockState();
+    auto lock = stateLock.hold();
 
     // Parameters that the restored state does not mention keep their current values: give each
     // its own child, at the end, before the tree takes over.
@@ -168,124 +118,39 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
-    // The preset store's current name follows to the new tree, from inside this call.
-    parameterTree.replaceState (restored);
+    // The preset store's current name follows to the new tree, from inside this call. The
+    // parameters take their values over on this thread: a restore's changes.
+    {
+        const ParameterEdits::Scope origin (edits, EditOrigin::stateRestore);
+        parameterTree.replaceState (restored);
+    }
+
     lock.unlock();
 
     // A state without choices leaves the ports as they are. Ports open on the message thread only.
     if (! choices.has_value())
         return;
 
-    {
-        const std::lock_guard<std::mutex> guard (portChoiceLock);
-        restoredPortChoices = choices;
-    }
-
+    ports.keepRestored (*choices);
     restoredPorts.triggerAsyncUpdate();
-}
-
-void MyPluginAudioProcessor::setMidiInputName (const juce::String& deviceName)
-{
-    const std::lock_guard<std::mutex> guard (portChoiceLock);
-    midiInputName = deviceName;
-}
-
-void MyPluginAudioProcessor::setMidiOutputName (const juce::String& deviceName)
-{
-    const std::lock_guard<std::mutex> guard (portChoiceLock);
-    midiOutputName = deviceName;
-}
-
-void MyPluginAudioProcessor::setMidiChannel (int channel)
-{
-    const std::lock_guard<std::mutex> guard (portChoiceLock);
-    midiChannel = channel;
-}
-
-PortChoices MyPluginAudioProcessor::portChoices() const
-{
-    const std::lock_guard<std::mutex> guard (portChoiceLock);
-    return restoredPortChoices.value_or (PortChoices { midiInputName, midiOutputName, midiChannel });
 }
 
 void MyPluginAudioProcessor::reconnectRestoredPorts()
 {
-    std::optional<PortChoices> choices;
-
-    {
-        const std::lock_guard<std::mutex> guard (portChoiceLock);
-        choices = restoredPortChoices;
-    }
+    const auto choices = ports.restored();
 
     if (! choices.has_value())
         return;
 
     reconnect (*choices);
 
-    // Only now that they are the processor's own: a state saved meanwhile keeps them either way.
+    // Only now that they are the instance's own: a state saved meanwhile keeps them either way.
     // A state restored meanwhile is still to come.
-    const std::lock_guard<std::mutex> guard (portChoiceLock);
-
-    if (restoredPortChoices == choices)
-        restoredPortChoices.reset();
+    ports.settleRestored (*choices);
 }
 
 bool MyPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
-}
-
-void MyPluginAudioProcessor::setParameterValue (const juce::String& parameterID, float normalisedValue)
-{
-    if (auto* parameter = parameterTree.getParameter (parameterID))
-        setParameterValue (*parameter, normalisedValue);
-}
-
-namespace
-{
-    // Per thread, since the threads that apply values and the threads that automate others run at
-    // the same time; a pointer identifies the parameter across every instance in the process.
-    thread_local const juce::AudioProcessorParameter* parameterBeingApplied = nullptr;
-}
-
-bool MyPluginAudioProcessor::isApplyingValue (const juce::AudioProcessorParameter& parameter) noexcept
-{
-    return parameterBeingApplied == &parameter;
-}
-
-void MyPluginAudioProcessor::setParameterValue (juce::RangedAudioParameter& parameter, float normalisedValue)
-{
-    // The parameter would keep its value anyway, but the host would be told the one refused.
-    if (! std::isfinite (normalisedValue))
-        return;
-
-    // A listener may apply another value inside this one; the outer value is guarded again after.
-    const juce::ScopedValueSetter<const juce::AudioProcessorParameter*> applying (parameterBeingApplied, &parameter);
-    const auto& parameterID = parameter.paramID;
-
-    if (hostIsPlaying.load (std::memory_order_relaxed))
-    {
-        if (! parametersInGesture.contains (parameterID))
-        {
-            parameter.beginChangeGesture();
-            parametersInGesture.add (parameterID);
-        }
-
-        parameter.setValueNotifyingHost (normalisedValue);
-        parameter.endChangeGesture();
-        parametersInGesture.removeAll (parameterID);
-    }
-    else
-    {
-        if (parametersInGesture.contains (parameterID))
-        {
-            parameter.endChangeGesture();
-            parametersInGesture.removeAll (parameterID);
-        }
-
-        parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (normalisedValue);
-        parameter.endChangeGesture();
-    }
 }
