@@ -137,7 +137,7 @@ namespace
 
         void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock)
         {
-            processor->midiProcessor = std::make_unique<TMidiProcessor> (*processor, TMidiProcessor::Setup { devices, clock, driver });
+            processor->midiProcessor = std::make_unique<TMidiProcessor> (processor->linkParts(), TMidiProcessor::Setup { devices, clock, driver });
             processor->midiProcessor->openOutput ("memory");
         }
 

@@ -152,7 +152,7 @@ int main()
     const auto simulator = std::make_shared<TestSimulator> (*clock);
     auto processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
     processor->midiProcessor = std::make_unique<TMidiProcessor> (
-        *processor, TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
+        processor->linkParts(), TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
 
     auto& link = *processor->midiProcessor;
     const auto simulatorID = XerilSimulator::deviceIdentifier;

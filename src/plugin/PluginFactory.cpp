@@ -12,7 +12,7 @@ MyPluginAudioProcessor::MyPluginAudioProcessor (Setup setup)
       parameterTree (*this, nullptr, "Parameters", createParameterLayout())
 {
     const auto driver = setup.senderPumpedByOwner ? LinkOutput::Driver::manual : LinkOutput::Driver::ownThread;
-    midiProcessor = std::make_unique<TMidiProcessor> (TMidiProcessor::Parts { sound, edits, stateLock, linkStatus, presetBar },
+    midiProcessor = std::make_unique<TMidiProcessor> (linkParts(),
                                                       TMidiProcessor::Setup { std::move (setup.devices), std::move (setup.clock), driver });
     applyWorkingValues();
     presetManager = std::make_unique<PresetManager> (PresetManager::Parts { sound, edits, stateLock }, setup.presetFolder);

@@ -6,6 +6,7 @@
 #include "core/PresetBarState.h"
 #include "core/StateLock.h"
 #include "link/LinkStatus.h"
+#include "link/MidiProcessor.h"
 #include "link/PortSelection.h"
 #include "plugin/HostParameters.h"
 
@@ -20,7 +21,6 @@
 class LinkClock;
 class MidiDeviceLayer;
 class PresetManager;
-class TMidiProcessor;
 
 // The plug-in instance a host creates. It assembles, owns and wires everything that outlives an
 // editor window: the parameters and their state with its lock, the edit path, the hardware link,
@@ -76,6 +76,9 @@ public:
     // Any thread but the audio thread: a copy of the state with every parameter's value up to
     // date, taken under the state lock.
     juce::ValueTree copyState();
+
+    // What the hardware link is given of this instance (for a link built anew by a test).
+    TMidiProcessor::Parts linkParts() noexcept { return { sound, edits, stateLock, linkStatus, presetBar }; }
 
     // Message thread: opens the ports of the choices that the latest restored state carried, if
     // any is still waiting. Runs by itself after a restore; tests call it to run it at a known

@@ -33,9 +33,9 @@ namespace
         ASSERT_TRUE (link.openOutput (XerilSimulator::deviceIdentifier));
         ASSERT_TRUE (link.openInput (XerilSimulator::deviceIdentifier));
 
-        instance.linkAnswered = false;
+        instance.linkStatus.linkAnswered = false;
         link.sendLinkRequest();
-        EXPECT_TRUE (eventually ([&instance] { return instance.linkAnswered.load(); }));
+        EXPECT_TRUE (eventually ([&instance] { return instance.linkStatus.linkAnswered.load(); }));
     }
 }
 

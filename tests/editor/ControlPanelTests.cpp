@@ -67,7 +67,7 @@ namespace
         {
             const auto& record = Controllers[row];
             auto& parameter = *processor.parameterTree.getParameter (record.ID);
-            processor.setParameterValue (parameter, parameter.convertTo0to1 (randomPlain (record, random)));
+            processor.edits.apply (row, parameter.convertTo0to1 (randomPlain (record, random)), EditOrigin::instrumentFrame);
         }
     }
 
@@ -133,12 +133,12 @@ TEST (ControlPanelPorts, FirstTickOpensTheFirstPairThatIsNotALoopBackAndShowsThe
         const auto outputName = c.openedOutput > 0 ? c.outputs[c.openedOutput - 1] : juce::String();
         EXPECT_EQ (shown (panel.inputBox), c.openedInput > 0 ? inputName : "[]");
         EXPECT_EQ (shown (panel.outputBox), c.openedOutput > 0 ? outputName : "[]");
-        EXPECT_EQ (rig.processor->midiInputName, inputName);
-        EXPECT_EQ (rig.processor->midiOutputName, outputName);
+        EXPECT_EQ (rig.processor->ports.midiInputName, inputName);
+        EXPECT_EQ (rig.processor->ports.midiOutputName, outputName);
         if (! c.inputs.isEmpty())
         {
-            EXPECT_EQ (rig.processor->midiInputId, c.openedInput);
-            EXPECT_EQ (rig.processor->midiOutputId, c.openedOutput);
+            EXPECT_EQ (rig.processor->ports.midiInputId, c.openedInput);
+            EXPECT_EQ (rig.processor->ports.midiOutputId, c.openedOutput);
         }
         EXPECT_EQ (rig.link().hasInput(), c.openedInput > 0);
         EXPECT_EQ (rig.link().hasOutput(), c.openedOutput > 0);
@@ -228,7 +228,7 @@ TEST (ControlPanelLink, AnAnswerFromBeforeThePanelOpenedIsNotTakenForALink)
     rig.openPanel();
     rig.tick();
     rig.panel.reset();
-    ASSERT_TRUE (rig.processor->linkAnswered.load());
+    ASSERT_TRUE (rig.processor->linkStatus.linkAnswered.load());
 
     rig.simulator->setAnswering (false);
     auto& panel = rig.openPanel();
@@ -270,8 +270,8 @@ TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
         EXPECT_EQ (rig.link().hasInput(), ! c.input);
         EXPECT_EQ (rig.link().hasOutput(), ! c.output);
         EXPECT_EQ (rig.devices->openInputCount ("xeril-in"), c.input ? 0 : 1);
-        EXPECT_EQ (rig.processor->midiInputName, "XERIL");
-        EXPECT_EQ (rig.processor->midiOutputName, "XERIL");
+        EXPECT_EQ (rig.processor->ports.midiInputName, "XERIL");
+        EXPECT_EQ (rig.processor->ports.midiOutputName, "XERIL");
         EXPECT_EQ (rig.devices->openAttempts ("other-in"), 0);
         EXPECT_EQ (rig.devices->openAttempts ("other-out"), 0);
 
@@ -287,8 +287,8 @@ TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
         rig.tick();
         EXPECT_EQ (shown (panel.inputBox), "XERIL");
         EXPECT_EQ (shown (panel.outputBox), "XERIL");
-        EXPECT_EQ (rig.processor->midiInputId, c.input ? 2 : 1);
-        EXPECT_EQ (rig.processor->midiOutputId, c.output ? 2 : 1);
+        EXPECT_EQ (rig.processor->ports.midiInputId, c.input ? 2 : 1);
+        EXPECT_EQ (rig.processor->ports.midiOutputId, c.output ? 2 : 1);
         EXPECT_EQ (rig.openInputs(), juce::StringArray ("xeril-in"));
         EXPECT_EQ (rig.whereHostNotesGo(), juce::StringArray ("xeril-out"));
 
@@ -311,7 +311,7 @@ TEST (ControlPanelPorts, NoInputsAtFirstThenOnePluggedInIsOpenedAtTheNextTick)
     rig.tick();
     EXPECT_EQ (shown (panel.inputBox), "XERIL");
     EXPECT_EQ (rig.devices->openInputCount ("xeril-in"), 1);
-    EXPECT_EQ (rig.processor->midiInputName, "XERIL");
+    EXPECT_EQ (rig.processor->ports.midiInputName, "XERIL");
 }
 
 TEST (ControlPanelPorts, DeviceSwappedForAnotherIsNoticedAtTheNextTick)
@@ -396,15 +396,15 @@ TEST (ControlPanelPorts, LoopBackIsSkippedAutomaticallyButCanBeChosenByHand)
     auto& panel = rig.openPanel();
     rig.ticks (2);
     expectLinkShown (panel, simulatorLink, "chosen automatically");
-    EXPECT_EQ (rig.processor->midiOutputId, 2);
+    EXPECT_EQ (rig.processor->ports.midiOutputId, 2);
 
     // Chosen by hand, a port opens at once, without waiting for a tick.
     panel.outputBox.setSelectedId (1, juce::sendNotificationSync);
     panel.inputBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (shown (panel.outputBox), "Midi Through Port-0");
     EXPECT_EQ (shown (panel.inputBox), "Midi Through Port-0");
-    EXPECT_EQ (rig.processor->midiOutputName, "Midi Through Port-0");
-    EXPECT_EQ (rig.processor->midiOutputId, 1);
+    EXPECT_EQ (rig.processor->ports.midiOutputName, "Midi Through Port-0");
+    EXPECT_EQ (rig.processor->ports.midiOutputId, 1);
     EXPECT_EQ (rig.whereHostNotesGo(), juce::StringArray ("through-out"));
     EXPECT_EQ (rig.openInputs(), juce::StringArray ("through-in"));
 
@@ -435,7 +435,7 @@ TEST (ControlPanelPorts, DeviceThatCannotBeOpenedLeavesItsDirectionClosed)
         EXPECT_EQ (shown (otherBox), "XERIL");
         EXPECT_FALSE (input ? rig.link().hasInput() : rig.link().hasOutput());
         EXPECT_TRUE (input ? rig.link().hasOutput() : rig.link().hasInput());
-        EXPECT_EQ (input ? rig.processor->midiInputName : rig.processor->midiOutputName, "XERIL");
+        EXPECT_EQ (input ? rig.processor->ports.midiInputName : rig.processor->ports.midiOutputName, "XERIL");
 
         // Another device in the list is not opened in its place.
         rig.plug ("Keyboard", "keyboard");
@@ -530,7 +530,7 @@ TEST (ControlPanelChannel, ChosenChannelIsKeptAndShownByTheNextPanelAndChangesNo
     rig.devices->clearReceived ("xeril-out");
 
     panel.channelBox.setSelectedId (10, juce::sendNotificationSync);
-    EXPECT_EQ (rig.processor->midiChannel, 10);
+    EXPECT_EQ (rig.processor->ports.midiChannel, 10);
     rig.drainOutput();
     EXPECT_TRUE (rig.devices->received ("xeril-out").empty());
 
