@@ -172,11 +172,11 @@ TEST (ControlPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
     EXPECT_EQ (shown (panel.outputBox), TestSimulator::deviceName);
     EXPECT_EQ (rig.simulator->linkRequestsReceived(), 1);
     expectLinkShown (panel, "Unlinked", "first tick");
-    EXPECT_FALSE (rig.processor->linked);
+    EXPECT_FALSE (rig.processor->linkStatus.linked);
 
     rig.tick();
     expectLinkShown (panel, simulatorLink, "second tick");
-    EXPECT_TRUE (rig.processor->linked);
+    EXPECT_TRUE (rig.processor->linkStatus.linked);
     EXPECT_EQ (panel.getTimerInterval(), 300);
 }
 
@@ -206,7 +206,7 @@ TEST (ControlPanelLink, AlternatesWithAnInstrumentThatAnswersEveryOtherRequest)
         rig.tick();
         const auto answered = tick % 2 == 0;
         expectLinkShown (panel, answered ? simulatorLink : "Unlinked", "tick " + juce::String (tick));
-        EXPECT_EQ (rig.processor->linked, answered) << tick;
+        EXPECT_EQ (rig.processor->linkStatus.linked, answered) << tick;
     }
 }
 
@@ -609,7 +609,7 @@ TEST (ControlPanelButtons, FlashesPaintTheirOwnIconInTheAccentColour)
     };
 
     PanelRig rig;
-    rig.processor->linked = true;
+    rig.processor->linkStatus.linked = true;
     auto& panel = rig.openPanel();
     EXPECT_EQ (accentPixels (panel.sendButton), 0);
 
@@ -659,7 +659,7 @@ TEST (ControlPanelLayout, CaptionsAndControlsSitAtTheirPlaces)
 TEST (ControlPanelAccess, ControlsAreNamedForScreenReadersAndTakeNoKeyboardFocus)
 {
     PanelRig rig;
-    rig.processor->linked = true;
+    rig.processor->linkStatus.linked = true;
     auto& panel = rig.openPanel();
 
     EXPECT_EQ (panel.inputBox.getTitle(), "MIDI input");
