@@ -546,6 +546,7 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
         }
 
         const auto hostBegins = host.count ("begin ");
+        const auto hostChanges = host.count ("change ");
 
         window.deliver();
 
@@ -561,8 +562,9 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
             }
         }
 
-        // Showing the values opened no gesture; the instrument got every changed value from the
-        // host and nothing of its own back.
+        // Showing the values told the host nothing and opened no gesture; the instrument got every
+        // changed value from the host and nothing of its own back.
+        EXPECT_EQ (host.count ("change "), hostChanges) << "source " << static_cast<int> (source);
         EXPECT_EQ (host.count ("begin "), hostBegins);
         EXPECT_TRUE (noGestureOpen (window.plugin.processor->edits));
 
