@@ -38,8 +38,8 @@ public:
     // makes its own. A value that is not a finite number changes nothing.
     void apply (int row, float normalisedValue, EditOrigin);
 
-    // Any thread but the audio thread: every listener hears the parameter's value again, as an
-    // edit of this origin (Send). Nothing changes; the host is told nothing.
+    // Message thread: every listener hears the parameter's value again, as an edit of this origin
+    // (Send). Nothing changes; the host is told nothing.
     void announce (int row, EditOrigin);
 
     // Any thread: whether the parameter has an open host gesture.

@@ -35,8 +35,8 @@ public:
     virtual void setNotifyingHost (int row, float normalisedValue) = 0;
     virtual void endHostGesture (int row) = 0;
 
-    // Any thread: every listener hears the parameter's current value again, on the calling thread,
-    // with no change and nothing told to the host.
+    // Message thread: every listener hears the parameter's current value again, on the calling
+    // thread, with no change and nothing told to the host.
     virtual void announce (int row) = 0;
 
     // Message thread, while no change is under way on another thread that may reach the listener.
