@@ -2,7 +2,7 @@
 #include "ScratchHome.h"
 #include "bare/BareProcessor.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <benchmark/benchmark.h>

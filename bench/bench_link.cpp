@@ -1,7 +1,7 @@
 #include "ScratchHome.h"
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
 
@@ -137,7 +137,7 @@ namespace
 
         void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock)
         {
-            processor->midiProcessor = std::make_unique<TMidiProcessor> (*processor, TMidiProcessor::Setup { devices, clock, driver });
+            processor->midiProcessor = std::make_unique<TMidiProcessor> (processor->linkParts(), TMidiProcessor::Setup { devices, clock, driver });
             processor->midiProcessor->openOutput ("memory");
         }
 
@@ -199,7 +199,7 @@ namespace
         // is queued anew rather than replacing a waiting value.
         for (auto _ : state)
         {
-            link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            link.parameterChanged (rows[i % rows.size()], static_cast<float> (i & 1));
             ++i;
 
             if (i % rows.size() == 0)
@@ -219,7 +219,7 @@ namespace
 
         for (auto _ : state)
         {
-            link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            link.parameterChanged (rows[i % rows.size()], static_cast<float> (i & 1));
             ++i;
         }
     }
@@ -251,7 +251,7 @@ namespace
         // The change handed over and written on one thread: the whole cost of a change.
         for (auto _ : state)
         {
-            link.parameterChangedAt (rows[i % rows.size()], static_cast<float> (i & 1));
+            link.parameterChanged (rows[i % rows.size()], static_cast<float> (i & 1));
             link.sender().pump();
             ++i;
         }
@@ -322,7 +322,7 @@ namespace
         {
             timing.arrived = 0;
             const auto start = std::chrono::steady_clock::now().time_since_epoch().count();
-            link.parameterChangedAt (66, static_cast<float> (++i & 1023));
+            link.parameterChanged (66, static_cast<float> (++i & 1023));
 
             while (timing.arrived.load (std::memory_order_acquire) == 0)
                 std::this_thread::yield();

@@ -5,7 +5,7 @@
 #include "ScratchHome.h"
 #include "StateBlob.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"

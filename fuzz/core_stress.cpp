@@ -1,6 +1,7 @@
 #include "ScratchHome.h"
 
-#include "core/PluginProcessor.h"
+#include "core/Params.h"
+#include "plugin/PluginProcessor.h"
 #include "link/XerilSimulator.h"
 #include "plugin/PluginFactory.h"
 
@@ -13,7 +14,7 @@
 #include <vector>
 
 // The processor's own shared state under every thread at once, for a bounded number of rounds: a
-// second thread applies outside values with setParameterValue (as a MIDI thread may), an audio
+// second thread applies the instrument's values through the edit path (as any thread may), an audio
 // thread runs blocks while the transport starts and stops, a host thread saves and restores states
 // that carry port choices, and the message thread opens and closes drag gestures, saves and
 // restores the state, changes the port choices and opens the ports that restored states ask for
@@ -43,12 +44,11 @@ namespace
     void applyValues (MyPluginAudioProcessor& processor)
     {
         std::mt19937 random (11);
-        const auto& parameters = processor.getParameters();
 
         for (int i = 0; i < appliedValues; ++i)
         {
-            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[static_cast<int> (random() % 95)]);
-            processor.setParameterValue (parameter->paramID, static_cast<float> (random() % 1024) / 1023.0f);
+            const auto row = static_cast<int> (random() % 95);
+            processor.edits.apply (row, static_cast<float> (random() % 1024) / 1023.0f, EditOrigin::instrumentFrame);
         }
     }
 
@@ -72,9 +72,9 @@ namespace
 
     juce::MemoryBlock stateWith (MyPluginAudioProcessor& processor, const PortChoices& choices)
     {
-        processor.setMidiInputName (choices.inputName);
-        processor.setMidiOutputName (choices.outputName);
-        processor.setMidiChannel (choices.channel);
+        processor.ports.setMidiInputName (choices.inputName);
+        processor.ports.setMidiOutputName (choices.outputName);
+        processor.ports.setMidiChannel (choices.channel);
 
         juce::MemoryBlock state;
         processor.getStateInformation (state);
@@ -120,15 +120,12 @@ int main()
 
         for (int round = 0; round < messageRounds || ! done || ! restored; ++round)
         {
-            const auto& id = dragged[round % dragged.size()];
-            auto* parameter = processor.parameterTree.getParameter (id);
+            const auto row = Controllers.rowOf (dragged[round % dragged.size()]);
 
             // What a panel does around a drag, racing the applied values.
-            parameter->beginChangeGesture();
-            processor.parametersInGesture.add (id);
-            parameter->setValueNotifyingHost (static_cast<float> (round % 100) / 100.0f);
-            processor.parametersInGesture.removeAll (id);
-            parameter->endChangeGesture();
+            processor.edits.begin (row);
+            processor.edits.set (row, static_cast<float> (round % 100) / 100.0f, EditOrigin::drag);
+            processor.edits.end (row);
 
             if (round % 20 == 0)
             {
@@ -140,8 +137,8 @@ int main()
             // The user picks other ports while a restored state's choices are on their way.
             if (round % 7 == 0)
             {
-                processor.setMidiInputName (round % 2 == 0 ? simulator : juce::String());
-                processor.setMidiChannel (1 + round % 16);
+                processor.ports.setMidiInputName (round % 2 == 0 ? simulator : juce::String());
+                processor.ports.setMidiChannel (1 + round % 16);
             }
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);

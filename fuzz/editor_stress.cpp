@@ -3,7 +3,7 @@
 #include "TestSimulator.h"
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "link/MidiProcessor.h"
 #include "plugin/PluginFactory.h"

@@ -2,7 +2,7 @@
 
 #include "StateBlob.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
 

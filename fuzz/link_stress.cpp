@@ -1,7 +1,7 @@
 #include "TestSimulator.h"
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "link/MidiProcessor.h"
 
@@ -152,7 +152,7 @@ int main()
     const auto simulator = std::make_shared<TestSimulator> (*clock);
     auto processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
     processor->midiProcessor = std::make_unique<TMidiProcessor> (
-        *processor, TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
+        processor->linkParts(), TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
 
     auto& link = *processor->midiProcessor;
     const auto simulatorID = XerilSimulator::deviceIdentifier;

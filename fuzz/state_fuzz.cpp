@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ScratchHome.h"
 #include "ScriptedFileDialogs.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "link/MidiProcessor.h"
 #include "plugin/PluginFactory.h"

@@ -3,7 +3,8 @@
 #include "ThreadCount.h"
 #include "WriteGate.h"
 
-#include "core/PluginProcessor.h"
+#include "core/ControllerRows.h"
+#include "plugin/PluginProcessor.h"
 #include "link/MidiProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -28,7 +29,7 @@ namespace
 
     const Write writes[] = {
         { "a parameter frame",
-          [] (TMidiProcessor& link) { link.parameterChanged ("FLT_CUTOFF", 1000.0f); } },
+          [] (TMidiProcessor& link) { link.parameterChanged (Rows::Vcf::cutoff, 1000.0f); } },
         { "a link request",
           [] (TMidiProcessor& link) { link.sendLinkRequest(); } },
         { "host MIDI",

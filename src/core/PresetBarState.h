@@ -16,6 +16,7 @@ struct PresetBarState
     // The name the bar shows: the clean name, with " *" once the preset is marked modified.
     juce::String currentPresetName;
 
-    // 1: the next parameter change that the bar did not cause marks the preset as modified.
+    // 1: the next parameter change whose origin marks (EditOrigins; a preset load does not)
+    // marks the preset as modified.
     std::atomic<int> modifiedMarkArmed { 1 };
 };

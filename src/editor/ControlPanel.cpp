@@ -1,5 +1,6 @@
 #include "editor/ControlPanel.h"
 
+#include "core/Params.h"
 #include "link/MidiProcessor.h"
 #include "link/PortDirection.h"
 #include "ui/Icons.h"
@@ -40,7 +41,7 @@ class ControlPanel::Direction
 {
 public:
     Direction (PortDirection::Kind kind, MyPluginAudioProcessor& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
-        : port (kind, owner), box (b), items (i)
+        : port (kind, *owner.midiProcessor, owner.ports), box (b), items (i)
     {
     }
 
@@ -133,7 +134,7 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
     : sendIcon (createIcon (IconId::midiSend)),
       receiveIcon (createIcon (IconId::midiReceive)),
       processor (p),
-      monitor ({ p.linkAnswered, p.hardwareVersion, p.linked, [&link = *p.midiProcessor] { link.sendLinkRequest(); } })
+      monitor (p.linkStatus, [&link = *p.midiProcessor] { link.sendLinkRequest(); })
 {
     sendStyle.icon = sendIcon.get();
     sendStyle.iconKey = static_cast<juce::int64> (IconId::midiSend) + 1;
@@ -154,7 +155,7 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
     for (int channel = 1; channel <= 16; ++channel)
         channelBox.addItem (juce::String (channel), channel);
 
-    channelBox.setSelectedId (processor.midiChannel, juce::dontSendNotification);
+    channelBox.setSelectedId (processor.ports.midiChannel, juce::dontSendNotification);
 
     for (auto* box : { &outputBox, &inputBox, &channelBox })
     {
@@ -226,7 +227,7 @@ void ControlPanel::resized()
 void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &channelBox)
-        processor.setMidiChannel (channelBox.getSelectedId());
+        processor.ports.setMidiChannel (channelBox.getSelectedId());
     else if (box == &inputBox)
         inputDirection().choose (inputBox.getSelectedId());
     else if (box == &outputBox)
@@ -245,7 +246,7 @@ void ControlPanel::updateMidiDevices()
     outputDirection().refresh();
 
     // A restored state may have brought another channel.
-    channelBox.setSelectedId (processor.midiChannel, juce::dontSendNotification);
+    channelBox.setSelectedId (processor.ports.midiChannel, juce::dontSendNotification);
 }
 
 void ControlPanel::checkLinkStatus()
@@ -273,18 +274,12 @@ void ControlPanel::showLinkState()
 
 void ControlPanel::sendAllParameters()
 {
-    auto& tree = processor.parameterTree;
-
     // In the state's order; a host may restore another state on its own thread meanwhile.
-    const auto lock = processor.lockState();
+    const auto lock = processor.stateLock.hold();
 
-    for (const auto& child : tree.state)
-    {
-        const auto id = child.getProperty ("id").toString();
-
-        if (const auto* value = tree.getRawParameterValue (id))
-            processor.midiProcessor->parameterChanged (id, value->load());
-    }
+    for (const auto& child : processor.sound.state())
+        if (const auto row = Controllers.rowOf (child.getProperty ("id").toString()); row >= 0)
+            processor.edits.announce (row, EditOrigin::send);
 }
 
 void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf->accentColour); }

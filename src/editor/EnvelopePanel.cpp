@@ -141,12 +141,7 @@ void TEg::mouseDown (const juce::MouseEvent& e)
 
     auto& parameter = *stageParameters[static_cast<size_t> (stage)];
     dragStartValues[static_cast<size_t> (stage)] = WholeNumber::truncated (stageMaximum * static_cast<double> (parameter.getValue()), 0, stageMaximum);
-
-    if (! processor.parametersInGesture.contains (parameter.paramID))
-    {
-        parameter.beginChangeGesture();
-        processor.parametersInGesture.add (parameter.paramID);
-    }
+    processor.edits.begin (stageRows (index)[static_cast<size_t> (stage)]);
 }
 
 void TEg::mouseDrag (const juce::MouseEvent& e)
@@ -162,7 +157,7 @@ void TEg::mouseDrag (const juce::MouseEvent& e)
 
     fields[s].setText (XyPadADSR::valueFieldText (value), juce::dontSendNotification);
 
-    stageParameters[s]->setValueNotifyingHost (static_cast<float> (value) / static_cast<float> (stageMaximum));
+    processor.edits.set (stageRows (index)[s], static_cast<float> (value) / static_cast<float> (stageMaximum), EditOrigin::valueField);
 }
 
 void TEg::mouseUp (const juce::MouseEvent& e)
@@ -172,13 +167,7 @@ void TEg::mouseUp (const juce::MouseEvent& e)
     if (stage < 0)
         return;
 
-    auto& parameter = *stageParameters[static_cast<size_t> (stage)];
-
-    if (processor.parametersInGesture.contains (parameter.paramID))
-    {
-        parameter.endChangeGesture();
-        processor.parametersInGesture.removeAll (parameter.paramID);
-    }
+    processor.edits.end (stageRows (index)[static_cast<size_t> (stage)]);
 }
 
 void TEg::resized()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 // The caption of a modulation slot's tab, made of the texts of its current source, modulator and
 // destination: "LFO & WHELL \n VCF CUTOFF".

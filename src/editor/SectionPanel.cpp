@@ -301,38 +301,26 @@ void SectionPanel::sliderValueChanged (juce::Slider* slider)
     if (auto* knob = dynamic_cast<Knob*> (controlOf (slider)))
     {
         knob->showReadout();
-        knob->parameter.setValueNotifyingHost (knob->normalisedValue());
+        processor.edits.set (knob->spec.row, knob->normalisedValue(), EditOrigin::drag);
     }
 }
 
 void SectionPanel::sliderDragStarted (juce::Slider* slider)
 {
     if (auto* knob = controlOf (slider))
-    {
-        if (! processor.parametersInGesture.contains (knob->record.ID))
-        {
-            knob->parameter.beginChangeGesture();
-            processor.parametersInGesture.add (knob->record.ID);
-        }
-    }
+        processor.edits.begin (knob->spec.row);
 }
 
 void SectionPanel::sliderDragEnded (juce::Slider* slider)
 {
     if (auto* knob = controlOf (slider))
-    {
-        if (processor.parametersInGesture.contains (knob->record.ID))
-        {
-            knob->parameter.endChangeGesture();
-            processor.parametersInGesture.removeAll (knob->record.ID);
-        }
-    }
+        processor.edits.end (knob->spec.row);
 }
 
 void SectionPanel::buttonClicked (juce::Button* button)
 {
     if (auto* toggle = dynamic_cast<Switch*> (controlOf (button)))
-        applyInOneGesture (toggle->parameter, toggle->button.getToggleState() ? 1.0f : 0.0f);
+        processor.edits.apply (toggle->spec.row, toggle->button.getToggleState() ? 1.0f : 0.0f, EditOrigin::switchClick);
 }
 
 void SectionPanel::listBoxRowSelected (CustomListBox* listBox, int row)
@@ -342,26 +330,10 @@ void SectionPanel::listBoxRowSelected (CustomListBox* listBox, int row)
     if (list == nullptr)
         return;
 
-    if (panelSpec.listClick == PanelSpec::ListClickDuringGesture::isIgnored
-        && processor.parametersInGesture.contains (list->record.ID))
+    if (panelSpec.listClick == PanelSpec::ListClickDuringGesture::isIgnored && processor.edits.isInGesture (list->spec.row))
         return;
 
-    applyInOneGesture (list->parameter, list->normalisedValueOf (row));
-}
-
-void SectionPanel::applyInOneGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
-{
-    const auto& id = parameter.paramID;
-
-    if (! processor.parametersInGesture.contains (id))
-    {
-        parameter.beginChangeGesture();
-        processor.parametersInGesture.add (id);
-    }
-
-    parameter.setValueNotifyingHost (normalisedValue);
-    parameter.endChangeGesture();
-    processor.parametersInGesture.removeAll (id);
+    processor.edits.apply (list->spec.row, list->normalisedValueOf (row), EditOrigin::listClick);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/CustomListBoxComponent.h"
 #include "ui/SliderCustom.h"
 #include "ui/StyleSheet.h"
@@ -104,9 +104,9 @@ struct PanelSpec
 
 // The pattern every section panel of the window follows. Each control is set up from its
 // controller record (caption, choices, range, double-click value) and the parameter's current
-// value; the user's edits change the parameter inside host change gestures kept in the
-// processor's gesture list; changes from elsewhere come back through showValue. Controls are not
-// attached to parameters: whether a change goes to the instrument is the link's decision alone.
+// value; the user's edits are reported to the edit path (ParameterEdits), which talks to the
+// host; changes from elsewhere come back through showValue. Controls are not attached to
+// parameters: whether a change goes to the instrument is the link's decision alone.
 class SectionPanel : public juce::Component,
                      private juce::Slider::Listener,
                      private CustomListBox::Listener,
@@ -139,10 +139,6 @@ public:
 protected:
     MyPluginAudioProcessor& processor;
     SharedLook panelLnf;
-
-    // Discrete edit: one complete gesture, or the end of one a drag left open.
-    void applyInOneGesture (juce::RangedAudioParameter&, float normalisedValue);
-
 
 private:
     class Control;

@@ -147,7 +147,8 @@ int XyPadADSR::stageRow (Axis axis, int envelopeIndex)
     return rows[slotOf (axis)][envelopeIndex];
 }
 
-XyPadADSR::XyPadADSR (MyPluginAudioProcessor* processorToUse, int envelopeIndex) : processor (*processorToUse)
+XyPadADSR::XyPadADSR (MyPluginAudioProcessor* processorToUse, int envelopeIndex)
+    : processor (*processorToUse), envelope (envelopeIndex)
 {
     jassert (juce::isPositiveAndBelow (envelopeIndex, Rows::Eg::numSlots));
 
@@ -402,8 +403,8 @@ double XyPadADSR::plainValue (Axis axis) const
 // of a pixel below zero; the host is never told a value outside 0 … 1.
 void XyPadADSR::setPlainValue (Axis axis, double plain)
 {
-    if (auto* parameter = parameters[slotOf (axis)])
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, static_cast<float> (plain / fullScale)));
+    if (parameters[slotOf (axis)] != nullptr)
+        processor.edits.set (rowOf (axis), juce::jlimit (0.0f, 1.0f, static_cast<float> (plain / fullScale)), EditOrigin::padThumb);
 }
 
 // The parameters hold whole steps, on which this also equals the truncated floating-point
@@ -431,22 +432,12 @@ void XyPadADSR::showStageValue (Axis axis)
 
 void XyPadADSR::beginGesture (Axis axis)
 {
-    auto* parameter = parameters[slotOf (axis)];
-
-    if (parameter != nullptr && ! processor.parametersInGesture.contains (parameter->paramID))
-    {
-        parameter->beginChangeGesture();
-        processor.parametersInGesture.add (parameter->paramID);
-    }
+    if (parameters[slotOf (axis)] != nullptr)
+        processor.edits.begin (rowOf (axis));
 }
 
 void XyPadADSR::endGesture (Axis axis)
 {
-    auto* parameter = parameters[slotOf (axis)];
-
-    if (parameter != nullptr && processor.parametersInGesture.contains (parameter->paramID))
-    {
-        parameter->endChangeGesture();
-        processor.parametersInGesture.removeAll (parameter->paramID);
-    }
+    if (parameters[slotOf (axis)] != nullptr)
+        processor.edits.end (rowOf (axis));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/StyleSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,6 +116,7 @@ private:
     double decayWidth = 0.0;
 
     MyPluginAudioProcessor& processor;
+    const int envelope;
     SharedLook panelLnf;
 
     // Found once: a drag step sets them without looking anything up. Null only if the processor
@@ -135,8 +136,10 @@ private:
     void setPlainValue (Axis axis, double plain);
     const juce::String& stageText (Axis axis) const;
     void showStageValue (Axis axis);
+    // The pad only reports its edits, to the edit path, which talks to the host.
     void beginGesture (Axis axis);
     void endGesture (Axis axis);
+    int rowOf (Axis axis) const { return stageRow (axis, envelope); }
 
 public:
     Thumb holdThumb { *this, Thumb::Role::hold };

@@ -2,13 +2,16 @@
 
 #include "link/SysexFrame.h"
 
-LinkMonitor::LinkMonitor (Link l) : link (std::move (l)), shownText (textFor (link.linked)) {}
+LinkMonitor::LinkMonitor (LinkStatus& s, std::function<void()> request)
+    : status (s), sendRequest (std::move (request)), shownText (textFor (status.linked))
+{
+}
 
 bool LinkMonitor::check()
 {
     // Taken before the next request goes out: the instrument answers on its own thread, possibly
     // before this function returns, and that answer belongs to the next check.
-    const auto answered = link.answered.exchange (false);
+    const auto answered = status.linkAnswered.exchange (false);
     auto changed = false;
 
     if (judgesAnswers)
@@ -20,19 +23,19 @@ bool LinkMonitor::check()
         if (changed)
         {
             shownText = text;
-            link.linked = answered;
+            status.linked = answered;
         }
     }
 
     judgesAnswers = true;
 
-    if (link.sendRequest != nullptr)
-        link.sendRequest();
+    if (sendRequest != nullptr)
+        sendRequest();
 
     return changed;
 }
 
 juce::String LinkMonitor::textFor (bool isLinked) const
 {
-    return isLinked ? "Linked (" + XerilVersion::fromWord (link.version.load()).toText() + ")" : juce::String ("Unlinked");
+    return isLinked ? "Linked (" + XerilVersion::fromWord (status.hardwareVersion.load()).toText() + ")" : juce::String ("Unlinked");
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "link/LinkStatus.h"
 
-#include <atomic>
 #include <functional>
 
 // The link check: at every tick it asks the instrument whether it is there, and judges the answer
@@ -17,29 +16,15 @@ public:
     static constexpr int firstCheckMs = 1000;
     static constexpr int checkIntervalMs = 300;
 
-    // What the check works with, all kept elsewhere so that they outlive the monitor.
-    struct Link
-    {
-        // Raised by the receiver (on the input's thread) when the instrument answers.
-        std::atomic<bool>& answered;
-
-        // The version word of the latest answer.
-        const std::atomic<juce::uint16>& version;
-
-        // The status last shown, so that the next monitor (a reopened editor) starts with it.
-        bool& linked;
-
-        // Sends the link request, when an output is open.
-        std::function<void()> sendRequest;
-    };
-
-    explicit LinkMonitor (Link link);
+    // The status is the instance's, so that the next monitor (a reopened editor) starts with the
+    // last verdict; sendRequest sends the link request, when an output is open.
+    LinkMonitor (LinkStatus& status, std::function<void()> sendRequest);
 
     // One tick: judges the answer since the previous tick (the first tick of a monitor only
     // asks), then sends the next request. Returns whether the status text changed.
     bool check();
 
-    bool isLinked() const noexcept { return link.linked; }
+    bool isLinked() const noexcept { return status.linked; }
     const juce::String& statusText() const noexcept { return shownText; }
 
     // How long until the next check is due.
@@ -48,7 +33,8 @@ public:
 private:
     juce::String textFor (bool isLinked) const;
 
-    Link link;
+    LinkStatus& status;
+    const std::function<void()> sendRequest;
     juce::String shownText;
 
     // A check judges the answer to the previous check's request, so the first one only asks.

@@ -2,28 +2,15 @@
 
 #include "core/ControllerRows.h"
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "core/WorkingValues.h"
 
 namespace
 {
     constexpr int numRows = TControllers::numRows;
 }
 
-// Listens to one parameter, so that a change reaches the link with its row already known.
-class TMidiProcessor::ParameterTap final : public juce::AudioProcessorValueTreeState::Listener
-{
-public:
-    ParameterTap (TMidiProcessor& l, int r) : link (l), row (r) {}
-
-    void parameterChanged (const juce::String&, float newValue) override { link.parameterChangedAt (row, newValue); }
-
-private:
-    TMidiProcessor& link;
-    const int row;
-};
-
-TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
-    : processor (owner),
+TMidiProcessor::TMidiProcessor (Parts p, Setup setup)
+    : parts (p),
       clock (std::move (setup.clock)),
       deviceLayer (std::move (setup.devices)),
       output (clock, setup.driver)
@@ -32,7 +19,6 @@ TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
     {
         const auto& record = Controllers[row];
         auto& info = rows[static_cast<size_t> (row)];
-        info.parameter = processor.parameterTree.getParameter (record.ID);
         info.choiceCount = record.choices.size();
         info.rangeEnd = juce::jmax (record.range.start, record.range.end);
         info.modulationSlot = Rows::Mod::isRouting (row) ? Rows::Mod::slotOf (row) : -1;
@@ -50,37 +36,24 @@ TMidiProcessor::TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup)
     inbox.reserve (256);
     applying.reserve (256);
 
-    for (int row = 0; row < numRows; ++row)
-    {
-        taps.push_back (std::make_unique<ParameterTap> (*this, row));
-        processor.parameterTree.addParameterListener (Controllers[row].ID, taps.back().get());
-    }
+    parts.sound.addListener (*this);
 }
 
 TMidiProcessor::~TMidiProcessor()
 {
-    for (int row = 0; row < numRows; ++row)
-        processor.parameterTree.removeParameterListener (Controllers[row].ID, taps[static_cast<size_t> (row)].get());
-
+    parts.sound.removeListener (*this);
     closeInput();
     cancelPendingUpdate();
     closeOutput();
 }
 
-void TMidiProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    const auto row = Controllers.rowOf (parameterID);
-
-    if (row >= 0)
-        parameterChangedAt (row, newValue);
-}
-
-void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
+void TMidiProcessor::parameterChanged (int row, float newValue) noexcept
 {
     const auto& info = rows[static_cast<size_t> (row)];
     const auto showing = viewRegistered.load (std::memory_order_acquire);
+    const auto& rules = EditOrigins::of (parts.edits.originOfChange (row));
 
-    if (! isEcho (row, newValue) && output.isOpen())
+    if (rules.sentToInstrument && ! isEcho (row, newValue, rules.canBeEcho) && output.isOpen())
     {
         if (showing)
             mailbox.requestSendFlash();
@@ -102,31 +75,29 @@ void TMidiProcessor::parameterChangedAt (int row, float newValue) noexcept
 
     mailbox.postControl (row, newValue);
 
-    // The preset bar disarms the mark while it loads a preset; the first other change takes it,
-    // decided now, on the changing thread, since by the time the editor looks the bar may have
-    // armed it again.
+    // The first change whose origin marks takes the armed mark, decided now, on the changing
+    // thread, since by the time the editor looks the bar may have armed it again.
     auto armed = 1;
 
-    if (processor.presetBar.modifiedMarkArmed.compare_exchange_strong (armed, 0))
+    if (rules.marksModified && parts.presetBar.modifiedMarkArmed.compare_exchange_strong (armed, 0))
         mailbox.requestPresetMark();
 
     if (info.modulationSlot >= 0)
         mailbox.requestCaption (info.modulationSlot);
 }
 
-bool TMidiProcessor::isEcho (int row, float newValue) noexcept
+// A value the instrument sent a moment ago, handed back by the host; any other value sent
+// supersedes what the instrument sent.
+bool TMidiProcessor::isEcho (int row, float newValue, bool canBeEcho) noexcept
 {
     const auto& info = rows[static_cast<size_t> (row)];
-
-    if (MyPluginAudioProcessor::isApplyingValue (*info.parameter))
-        return true;
 
     if (info.entry < 0)
         return false;
 
     const auto kind = SysexMap::entries()[static_cast<size_t> (info.entry)].kind;
 
-    if (echoes.isEcho (row, SysexMap::toWire (kind, newValue, info.choiceCount - 1), clock->nowMicros()))
+    if (canBeEcho && echoes.isEcho (row, SysexMap::toWire (kind, newValue, info.choiceCount - 1), clock->nowMicros()))
         return true;
 
     echoes.forget (row);
@@ -142,8 +113,8 @@ void TMidiProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mi
 
     if (frame->address == TSysexFrame::linkAddress)
     {
-        processor.hardwareVersion.store (frame->value);
-        processor.linkAnswered.store (true);
+        parts.status.hardwareVersion.store (frame->value);
+        parts.status.linkAnswered.store (true);
         return;
     }
 
@@ -191,9 +162,9 @@ void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uin
         const auto normalised = SysexMap::toNormalised (kind, value, info.choiceCount, info.rangeEnd);
 
         // Kept as the parameter will hold it: a value out of its range comes back limited.
-        const auto held = info.parameter->convertFrom0to1 (normalised);
+        const auto held = parts.sound.heldPlainValue (row, normalised);
         echoes.record (row, SysexMap::toWire (kind, held, info.choiceCount - 1), clock->nowMicros());
-        processor.setParameterValue (*info.parameter, normalised);
+        parts.edits.apply (row, normalised, EditOrigin::instrumentFrame);
     }
 
     if (const auto slot = SysexMap::modulationSlotOf (address, type); slot >= 0 && viewRegistered.load())
@@ -202,22 +173,19 @@ void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uin
 
 void TMidiProcessor::setSelection (int index, int type, int value)
 {
-    static const char* const slotProperties[] = { "MOD_SLOT", "OSC_SLOT", "EG_SLOT", "LFO_SLOT" };
-    static const char* const parameterProperties[] = { "MOD_PARAM", "OSC_PARAM", "EG_PARAM", "LFO_PARAM", "FLT_PARAM" };
+    const juce::Identifier* property = nullptr;
 
-    const char* property = nullptr;
-
-    if (index == 1 && type <= 3)
-        property = slotProperties[type];
-    else if (index == 2 && type <= 4)
-        property = parameterProperties[type];
+    if (index == 1 && juce::isPositiveAndBelow (type, static_cast<int> (std::size (WorkingValues::slots))))
+        property = WorkingValues::slots[type];
+    else if (index == 2 && juce::isPositiveAndBelow (type, static_cast<int> (std::size (WorkingValues::parameters))))
+        property = WorkingValues::parameters[type];
 
     if (property == nullptr)
         return;
 
     // A host may be saving or restoring the state on its own thread meanwhile.
-    const auto lock = processor.lockState();
-    processor.parameterTree.state.setProperty (property, value, nullptr);
+    const auto lock = parts.stateLock.hold();
+    parts.sound.state().setProperty (*property, value, nullptr);
 }
 
 void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
@@ -299,7 +267,7 @@ void TMidiProcessor::dropViewUpdates()
 
     // A mark that no bar showed is still to be taken.
     if (mailbox.takePresetMark())
-        processor.presetBar.modifiedMarkArmed.store (1);
+        parts.presetBar.modifiedMarkArmed.store (1);
 }
 
 void TMidiProcessor::deliverViewUpdates()

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/ParameterEdits.h"
+#include "core/PresetBarState.h"
+#include "core/SoundParameters.h"
+#include "core/StateLock.h"
 #include "link/InstrumentEchoes.h"
 #include "link/LinkClock.h"
 #include "link/LinkOutput.h"
+#include "link/LinkStatus.h"
 #include "link/LinkView.h"
 #include "link/MidiDevices.h"
 #include "link/SysexFrame.h"
@@ -10,22 +15,33 @@
 #include "link/ViewMailbox.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-class MyPluginAudioProcessor;
-
 // The hardware link: turns every parameter change into a frame for the instrument, applies the
-// frames the instrument sends, forwards the host's MIDI, and owns the open ports.
-class TMidiProcessor : public juce::AudioProcessorValueTreeState::Listener,
+// frames the instrument sends, forwards the host's MIDI, and owns the open ports. Whether a
+// change goes to the instrument, may be an echo of the instrument, or marks the current preset
+// is the change's origin's (EditOrigins).
+class TMidiProcessor : public SoundParameters::Listener,
                        public juce::MidiInputCallback,
                        private juce::AsyncUpdater
 {
 public:
+    // What the link works with, all of which outlive it: the sound's parameters and state, the
+    // edit path that applies the instrument's values, the lock of the state, the status the port
+    // panel shows, and the preset bar's mark.
+    struct Parts
+    {
+        SoundParameters& sound;
+        ParameterEdits& edits;
+        const StateLock& stateLock;
+        LinkStatus& status;
+        PresetBarState& presetBar;
+    };
+
     // Where the link's devices, time and sending come from.
     struct Setup
     {
@@ -34,22 +50,19 @@ public:
         LinkOutput::Driver driver = LinkOutput::Driver::ownThread;
     };
 
-    TMidiProcessor (MyPluginAudioProcessor& owner, Setup setup);
+    // Message thread: listens to every parameter of the sound from now on.
+    TMidiProcessor (Parts parts, Setup setup);
     ~TMidiProcessor() override;
 
-    // Any thread: a parameter changed (plain value). Also called directly, once per parameter, by
-    // the control panel's send button.
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
-    // The same, for the parameter at this controller row: what each parameter's own listener calls,
-    // so that no ID is looked up on the way.
-    void parameterChangedAt (int row, float newValue) noexcept;
+    // Any thread: the parameter at this controller row changed (plain value), or was announced
+    // again (Send). Sent, mirrored and marked as the change's origin says.
+    void parameterChanged (int row, float newValue) noexcept override;
 
     // The input's thread: every complete incoming message.
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
     // Message thread: applies one received frame other than a link answer. A selection writes a
-    // working value of the state under the processor's state lock.
+    // working value of the state under the state lock.
     void setParam (std::uint8_t address, std::uint8_t type, std::uint16_t value);
 
     // Audio thread: hands the block's host MIDI to the sender, whole and in order.
@@ -100,24 +113,21 @@ public:
     SeenDevices seenInputs, seenOutputs;
 
 private:
-    class ParameterTap;
-
     struct Row
     {
         int entry = -1;
         int modulationSlot = -1;
         int choiceCount = 0;
         float rangeEnd = 1.0f;
-        juce::RangedAudioParameter* parameter = nullptr;
     };
 
     void handleAsyncUpdate() override;
     void setSelection (int index, int type, int value);
     void dropViewUpdates();
     void postControlFrame (int key, const TSysexFrame& frame);
-    bool isEcho (int row, float newValue) noexcept;
+    bool isEcho (int row, float newValue, bool canBeEcho) noexcept;
 
-    MyPluginAudioProcessor& processor;
+    const Parts parts;
     const std::shared_ptr<const LinkClock> clock;
     const std::shared_ptr<MidiDeviceLayer> deviceLayer;
 
@@ -134,8 +144,6 @@ private:
     ViewMailbox mailbox;
     LinkView* view = nullptr;
     std::atomic<bool> viewRegistered { false };
-
-    std::vector<std::unique_ptr<ParameterTap>> taps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TMidiProcessor)
 };

@@ -1,7 +1,5 @@
 #include "link/PortDirection.h"
 
-#include "core/PluginProcessor.h"
-
 #include <algorithm>
 
 namespace
@@ -14,10 +12,10 @@ namespace
     }
 }
 
-PortDirection::PortDirection (Kind kind, MyPluginAudioProcessor& owner)
+PortDirection::PortDirection (Kind kind, TMidiProcessor& l, PortSelection& c)
     : direction (kind),
-      processor (owner),
-      link (*owner.midiProcessor),
+      link (l),
+      choices (c),
       seenDevices (kind == Kind::input ? link.seenInputs : link.seenOutputs)
 {
 }
@@ -29,15 +27,15 @@ juce::Array<MidiPortInfo> PortDirection::available() const
 
 const juce::String& PortDirection::chosenName() const noexcept
 {
-    return direction == Kind::input ? processor.midiInputName : processor.midiOutputName;
+    return direction == Kind::input ? choices.midiInputName : choices.midiOutputName;
 }
 
 void PortDirection::choose (const juce::String& deviceName)
 {
     if (direction == Kind::input)
-        processor.setMidiInputName (deviceName);
+        choices.setMidiInputName (deviceName);
     else
-        processor.setMidiOutputName (deviceName);
+        choices.setMidiOutputName (deviceName);
 }
 
 bool PortDirection::isOpen() const
@@ -88,7 +86,7 @@ void PortDirection::chooseAt (const juce::Array<MidiPortInfo>& devices, int inde
 
 void PortDirection::rememberPosition (int index)
 {
-    (direction == Kind::input ? processor.midiInputId : processor.midiOutputId) = index + 1;
+    (direction == Kind::input ? choices.midiInputId : choices.midiOutputId) = index + 1;
 }
 
 void PortDirection::open (const MidiPortInfo& device)

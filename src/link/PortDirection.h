@@ -2,10 +2,9 @@
 
 #include "link/MidiDevices.h"
 #include "link/MidiProcessor.h"
+#include "link/PortSelection.h"
 
-class MyPluginAudioProcessor;
-
-// One direction of the link as the user chose it: the chosen device's name, kept by the processor,
+// One direction of the link as the user chose it: the chosen device's name, kept with the choices,
 // what the link remembers of the device list, and the link's port of that direction. The port
 // panel shows and changes it; a restored state reconnects through it with no panel at all.
 // Message thread.
@@ -18,7 +17,7 @@ public:
         output
     };
 
-    PortDirection (Kind kind, MyPluginAudioProcessor& processor);
+    PortDirection (Kind kind, TMidiProcessor& link, PortSelection& choices);
 
     // The devices of this direction as they are now.
     juce::Array<MidiPortInfo> available() const;
@@ -48,7 +47,7 @@ private:
     void rememberPosition (int index);
 
     const Kind direction;
-    MyPluginAudioProcessor& processor;
     TMidiProcessor& link;
+    PortSelection& choices;
     TMidiProcessor::SeenDevices& seenDevices;
 };

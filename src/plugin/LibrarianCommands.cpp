@@ -1,11 +1,12 @@
 #include "plugin/LibrarianCommands.h"
 
 #include "core/OutsideInput.h"
+#include "core/ParameterEdits.h"
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "core/PlainSound.h"
+#include "core/StateLock.h"
 #include "librarian/SoundSysex.h"
 #include "link/DinPacer.h"
-#include "link/LinkClock.h"
 #include "link/StandardMidiDevices.h"
 #include "link/SysexFrame.h"
 #include "link/SysexMap.h"
@@ -131,12 +132,31 @@ namespace LibrarianCommands
             }
         };
 
-        // An instance of the plug-in without a window or a port: the preset store and the
-        // parameters, as the plug-in keeps them.
-        std::unique_ptr<MyPluginAudioProcessor> makeInstance (const Environment& environment)
+        // A sound and the preset store over it, as the plug-in keeps them, without a plug-in: no
+        // host, no window, no port.
+        struct Instance
         {
-            return std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup {
-                environment.devices, std::make_shared<SystemLinkClock>(), true, environment.presetFolder });
+            explicit Instance (const Environment& environment)
+                : presetManager (PresetManager::Parts { sound, edits, stateLock }, environment.presetFolder)
+            {
+            }
+
+            juce::ValueTree copyState()
+            {
+                const auto lock = stateLock.hold();
+                return sound.copyState();
+            }
+
+            PlainSound sound;
+            std::atomic<bool> hostIsPlaying { false };
+            ParameterEdits edits { sound, hostIsPlaying };
+            StateLock stateLock;
+            PresetManager presetManager;
+        };
+
+        std::unique_ptr<Instance> makeInstance (const Environment& environment)
+        {
+            return std::make_unique<Instance> (environment);
         }
 
         // A preset's name as the error line quotes it: on that one line.
@@ -145,9 +165,9 @@ namespace LibrarianCommands
             return "\"" + PresetManager::shownName (name) + "\"";
         }
 
-        void loadPresetOrFail (MyPluginAudioProcessor& instance, const juce::String& name)
+        void loadPresetOrFail (Instance& instance, const juce::String& name)
         {
-            auto& store = *instance.presetManager;
+            auto& store = instance.presetManager;
 
             if (const auto why = store.whyNameIsRefused (name); why.isNotEmpty())
                 fail ("preset " + quoted (name) + ": " + why);
@@ -160,15 +180,15 @@ namespace LibrarianCommands
                       + loaded.getErrorMessage());
         }
 
-        void refuseNameOrFail (MyPluginAudioProcessor& instance, const juce::String& name)
+        void refuseNameOrFail (Instance& instance, const juce::String& name)
         {
-            if (const auto why = instance.presetManager->whySaveIsRefused (name); why.isNotEmpty())
+            if (const auto why = instance.presetManager.whySaveIsRefused (name); why.isNotEmpty())
                 fail ("preset " + quoted (name) + ": " + why);
         }
 
-        void savePresetOrFail (MyPluginAudioProcessor& instance, const juce::String& name)
+        void savePresetOrFail (Instance& instance, const juce::String& name)
         {
-            auto& store = *instance.presetManager;
+            auto& store = instance.presetManager;
             refuseNameOrFail (instance, name);
 
             if (! store.savePreset (name))
@@ -309,7 +329,7 @@ namespace LibrarianCommands
             Arguments (all, {}, {}).expectWords (0, "no arguments");
             const auto instance = makeInstance (environment);
 
-            for (const auto& name : instance->presetManager->getAllPresets())
+            for (const auto& name : instance->presetManager.getAllPresets())
                 environment.out << PresetManager::shownName (name) << "\n";
 
             return 0;
@@ -332,15 +352,19 @@ namespace LibrarianCommands
         }
 
         // The sound read into an instance: over the named preset when it exists, else over the
-        // default sound, so that what the file does not set keeps a sensible value.
-        void applyToInstance (MyPluginAudioProcessor& instance, const SoundSysex::Reading& reading, const juce::String& presetName)
+        // default sound, so that what the file does not set keeps a sensible value. Values out of
+        // a parameter's range are limited to it.
+        void applyToInstance (Instance& instance, const SoundSysex::Reading& reading, const juce::String& presetName,
+                              EditOrigin origin)
         {
-            if (instance.presetManager->whyNameIsRefused (presetName).isEmpty() && instance.presetManager->presetExists (presetName))
+            if (instance.presetManager.whyNameIsRefused (presetName).isEmpty() && instance.presetManager.presetExists (presetName))
                 loadPresetOrFail (instance, presetName);
 
+            const auto lock = instance.stateLock.hold();
+
             for (const auto& [id, plain] : reading.plainValues)
-                if (auto* parameter = instance.parameterTree.getParameter (id))
-                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+                if (const auto row = Controllers.rowOf (id); row >= 0)
+                    instance.edits.apply (row, PlainSound::normalisedOf (row, plain), origin);
         }
 
         int importSound (const juce::StringArray& all, Environment& environment)
@@ -357,7 +381,7 @@ namespace LibrarianCommands
 
             const auto& path = arguments.words[0];
             const auto reading = readSoundOrFail (readFileOrFail (path), path);
-            applyToInstance (*instance, reading, name);
+            applyToInstance (*instance, reading, name, EditOrigin::presetLoad);
             savePresetOrFail (*instance, name);
 
             environment.out << "set " << reading.parametersSet() << " parameters, skipped " << reading.messagesSkipped
@@ -472,7 +496,7 @@ namespace LibrarianCommands
                       + missing.joinIntoString (" ") + " (nothing written; --partial keeps what arrived)");
             }
 
-            applyToInstance (*instance, reading, presetName);
+            applyToInstance (*instance, reading, presetName, EditOrigin::receive);
 
             if (presetName.isNotEmpty())
                 savePresetOrFail (*instance, presetName);

@@ -12,10 +12,11 @@ MyPluginAudioProcessor::MyPluginAudioProcessor (Setup setup)
       parameterTree (*this, nullptr, "Parameters", createParameterLayout())
 {
     const auto driver = setup.senderPumpedByOwner ? LinkOutput::Driver::manual : LinkOutput::Driver::ownThread;
-    midiProcessor = std::make_unique<TMidiProcessor> (*this, TMidiProcessor::Setup { std::move (setup.devices),
-                                                                                      std::move (setup.clock), driver });
+    midiProcessor = std::make_unique<TMidiProcessor> (linkParts(),
+                                                      TMidiProcessor::Setup { std::move (setup.devices), std::move (setup.clock), driver });
     applyWorkingValues();
-    presetManager = std::make_unique<PresetManager> (*this, parameterTree, setup.presetFolder);
+    presetManager = std::make_unique<PresetManager> (PresetManager::Parts { sound, edits, stateLock }, setup.presetFolder);
+    presetBar.currentPresetName = PresetManager::defaultPresetName;
 }
 
 MyPluginAudioProcessor::~MyPluginAudioProcessor()
@@ -40,11 +41,11 @@ void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void MyPluginAudioProcessor::reconnect (const PortChoices& choices)
 {
-    setMidiChannel (choices.channel);
+    ports.setMidiChannel (choices.channel);
 
     for (const auto kind : { PortDirection::Kind::input, PortDirection::Kind::output })
     {
-        PortDirection direction (kind, *this);
+        PortDirection direction (kind, *midiProcessor, ports);
         direction.choose (kind == PortDirection::Kind::input ? choices.inputName : choices.outputName);
         direction.connect (direction.available());
 

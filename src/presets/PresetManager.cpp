@@ -1,13 +1,14 @@
 #include "presets/PresetManager.h"
 
 #include "core/OutsideInput.h"
-#include "core/PluginProcessor.h"
+#include "core/Params.h"
 #include "core/StateValues.h"
 #include "core/XmlText.h"
 #include "presets/PresetFiles.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -236,9 +237,8 @@ juce::File PresetManager::presetFile (const juce::String& presetName) const
     return juce::File (presetFolder.getFullPathName() + juce::File::getSeparatorString() + presetName + "." + extension);
 }
 
-PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
-                              const juce::File& folderToUse)
-    : processor (owner), parameterTree (tree), presetFolder (folderToUse)
+PresetManager::PresetManager (Parts p, const juce::File& folderToUse)
+    : parts (p), presetFolder (folderToUse)
 {
     presetFolder.createDirectory();
 
@@ -248,35 +248,38 @@ PresetManager::PresetManager (MyPluginAudioProcessor& owner, juce::AudioProcesso
         buildDefaultPreset (defaultFile);
 
     {
-        const auto lock = processor.lockState();
-        parameterTree.state.addListener (this);
+        const auto lock = parts.stateLock.hold();
+        parts.sound.state().addListener (this);
     }
 
     loadPreset (defaultPresetName);
-    processor.presetBar.currentPresetName = defaultPresetName;
 }
 
 PresetManager::~PresetManager()
 {
-    const auto lock = processor.lockState();
-    parameterTree.state.removeListener (this);
+    const auto lock = parts.stateLock.hold();
+    parts.sound.state().removeListener (this);
 }
 
 void PresetManager::buildDefaultPreset (const juce::File& file)
 {
-    {
-        const auto lock = processor.lockState();
+    std::unique_ptr<juce::XmlElement> xml;
 
-        for (const auto& child : parameterTree.state)
+    {
+        const auto lock = parts.stateLock.hold();
+
+        for (const auto& child : parts.sound.state())
         {
             const auto id = child.getProperty (idProperty).toString();
 
             if (const auto* entry = findDefault (id))
-                processor.setParameterValue (id, entry->normalised);
+                parts.edits.apply (Controllers.rowOf (id), entry->normalised, EditOrigin::presetLoad);
         }
+
+        xml = parts.sound.copyState().createXml();
     }
 
-    if (const auto xml = processor.copyState().createXml())
+    if (xml != nullptr)
         PresetFiles::writeAtomically (*xml, file);
 }
 
@@ -296,15 +299,15 @@ juce::Result PresetManager::loadPreset (const juce::String& presetName)
 
     // Held until the name is set: a host that saves meanwhile saves the state before the load or
     // after it, never half of it.
-    const auto lock = processor.lockState();
+    const auto lock = parts.stateLock.hold();
 
     // The tree takes the parameters' values on a timer. Brought up to date first, a value
     // changed a moment ago is not mistaken for the file's, and the file's value is applied.
-    parameterTree.copyState();
+    parts.sound.copyState();
 
     // The first live child with an id is the one a file child with that id updates.
     std::map<juce::String, juce::ValueTree> liveChildren;
-    for (const auto& liveChild : parameterTree.state)
+    for (const auto& liveChild : parts.sound.state())
         if (liveChild.hasProperty (idProperty))
             liveChildren.emplace (liveChild.getProperty (idProperty).toString(), liveChild);
 
@@ -319,6 +322,11 @@ juce::Result PresetManager::loadPreset (const juce::String& presetName)
             continue;
 
         auto liveChild = match->second;
+
+        // The parameter follows its value in the tree, on this thread: a preset's change.
+        std::optional<ParameterEdits::Scope> origin;
+        if (const auto row = Controllers.rowOf (match->first); row >= 0)
+            origin.emplace (parts.edits, row, EditOrigin::presetLoad);
 
         for (int i = liveChild.getNumProperties(); --i >= 0;)
         {
@@ -406,8 +414,8 @@ bool PresetManager::savePreset (const juce::String& presetName)
     std::unique_ptr<juce::XmlElement> xml;
 
     {
-        const auto lock = processor.lockState();
-        auto state = parameterTree.copyState();
+        const auto lock = parts.stateLock.hold();
+        auto state = parts.sound.copyState();
 
         if (nameIsInState)
             state.setProperty (presetNameProperty, presetName, nullptr);
@@ -418,7 +426,7 @@ bool PresetManager::savePreset (const juce::String& presetName)
     if (xml == nullptr || ! PresetFiles::writeAtomically (*xml, path))
         return false;
 
-    const auto lock = processor.lockState();
+    const auto lock = parts.stateLock.hold();
     currentPreset.setValue (presetName);
     return true;
 }
@@ -428,7 +436,7 @@ bool PresetManager::deletePreset (const juce::String& presetName)
     if (! presetExists (presetName) || ! PresetFiles::moveToTrash (presetPath (presetName)))
         return false;
 
-    const auto lock = processor.lockState();
+    const auto lock = parts.stateLock.hold();
     currentPreset.setValue (juce::String());
     return true;
 }
@@ -455,7 +463,7 @@ juce::Result PresetManager::importPreset (const juce::File& source)
 
 juce::String PresetManager::getCurrentPreset() const
 {
-    const auto lock = processor.lockState();
+    const auto lock = parts.stateLock.hold();
     return currentPreset.toString();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/ParameterEdits.h"
+#include "core/SoundParameters.h"
+#include "core/StateLock.h"
 
-class MyPluginAudioProcessor;
+#include <juce_data_structures/juce_data_structures.h>
 
 // Named snapshots of the whole plug-in state, as XML files in one per-user folder. Loads, saves,
 // deletes and the current name are used on the message thread (the main thread in the librarian)
-// while a host may save and restore the state on its own thread: each holds the processor's state
-// lock while it touches the state or the current name, and none is called with it held.
+// while a host may save and restore the state on its own thread: each holds the state lock while
+// it touches the state or the current name, and none is called with it held.
 class PresetManager : public juce::ValueTree::Listener
 {
 public:
@@ -19,9 +21,18 @@ public:
     static const juce::String presetNameProperty;
     static const juce::String defaultPresetName;
 
-    // Keeps its presets in folder (normally defaultDirectory()).
-    PresetManager (MyPluginAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterTree,
-                   const juce::File& folder);
+    // What the store works with, all of which outlive it: the sound whose state it keeps and
+    // loads, the edit path through which the default sound is set, and the state's lock.
+    struct Parts
+    {
+        SoundParameters& sound;
+        ParameterEdits& edits;
+        const StateLock& stateLock;
+    };
+
+    // Keeps its presets in folder (normally defaultDirectory()). Writes the default preset if the
+    // folder has none, and loads it.
+    PresetManager (Parts parts, const juce::File& folder);
     ~PresetManager() override;
 
     const juce::File& folder() const noexcept { return presetFolder; }
@@ -77,10 +88,9 @@ private:
 
     void buildDefaultPreset (const juce::File& file);
 
-    MyPluginAudioProcessor& processor;
-    juce::AudioProcessorValueTreeState& parameterTree;
+    const Parts parts;
     const juce::File presetFolder;
-    // Both under the processor's state lock: a restore re-points the name to its new tree.
+    // Both under the state lock: a restore re-points the name to its new tree.
     juce::Value currentPreset;
     bool nameIsInState = false;
 

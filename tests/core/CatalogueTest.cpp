@@ -1,5 +1,5 @@
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,14 @@
 #include "HostRecorder.h"
 
-#include "core/PluginProcessor.h"
+#include "core/ControllerRows.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
 
-TEST (SetParameterValue, GestureSequencesSeenByTheHost)
+#include <limits>
+
+TEST (InstrumentValue, GestureSequencesSeenByTheHost)
 {
     struct Case
     {
@@ -23,6 +26,8 @@ TEST (SetParameterValue, GestureSequencesSeenByTheHost)
         { "playing during a drag", true, true, { "begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000 applying", "end FLT_CUTOFF" } },
     };
 
+    constexpr auto cutoff = Rows::Vcf::cutoff;
+
     for (const auto& c : cases)
     {
         MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
@@ -31,50 +36,48 @@ TEST (SetParameterValue, GestureSequencesSeenByTheHost)
         HostRecorder host (processor);
 
         if (c.dragOpen)
-        {
-            // What an editor panel does when a drag starts.
-            processor.parameterTree.getParameter ("FLT_CUTOFF")->beginChangeGesture();
-            processor.parametersInGesture.add ("FLT_CUTOFF");
-        }
+            processor.edits.begin (cutoff);
 
-        processor.setParameterValue ("FLT_CUTOFF", 0.5f);
+        processor.edits.apply (cutoff, 0.5f, EditOrigin::instrumentFrame);
 
         EXPECT_EQ (host.events, c.expected) << c.name << ": " << host.events.joinIntoString (", ");
-        EXPECT_FALSE (processor.parametersInGesture.contains ("FLT_CUTOFF")) << c.name;
-        EXPECT_FALSE (MyPluginAudioProcessor::isApplyingValue (*processor.parameterTree.getParameter ("FLT_CUTOFF"))) << c.name;
+        EXPECT_FALSE (processor.edits.isInGesture (cutoff)) << c.name;
+        EXPECT_EQ (processor.edits.originOfChange (cutoff), EditOrigin::hostAutomation) << c.name;
         EXPECT_FLOAT_EQ (processor.parameterTree.getRawParameterValue ("FLT_CUTOFF")->load(), 512.0f) << c.name;
     }
 }
 
-TEST (SetParameterValue, RemovesEveryOccurrenceOfTheID)
+TEST (InstrumentValue, ClosesTheOpenGestureOfItsParameterOnly)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    processor.parametersInGesture.add ("LFO_RATE");
-    processor.parametersInGesture.add ("AMP_DRIVE");
-    processor.parametersInGesture.add ("LFO_RATE");
+    processor.edits.begin (Rows::Lfo::rate);
+    processor.edits.begin (Rows::Vca::drive);
 
-    processor.setParameterValue ("LFO_RATE", 0.25f);
+    processor.edits.apply (Rows::Lfo::rate, 0.25f, EditOrigin::instrumentFrame);
 
-    EXPECT_EQ (processor.parametersInGesture.snapshot(), juce::StringArray ("AMP_DRIVE"));
+    EXPECT_FALSE (processor.edits.isInGesture (Rows::Lfo::rate));
+    EXPECT_TRUE (processor.edits.isInGesture (Rows::Vca::drive));
 }
 
-TEST (SetParameterValue, UnknownIDDoesNothing)
+TEST (InstrumentValue, AValueThatIsNoNumberDoesNothing)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     HostRecorder host (processor);
 
-    processor.setParameterValue ("NO_SUCH_PARAM", 0.5f);
+    for (const auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        processor.edits.apply (Rows::Vcf::cutoff, value, EditOrigin::instrumentFrame);
 
-    EXPECT_TRUE (host.events.isEmpty());
+    EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
 }
 
-TEST (SetParameterValue, ChoiceValuesSnapAndListenersHearTheGivenValue)
+TEST (InstrumentValue, ChoiceValuesSnapAndListenersHearTheGivenValue)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    processor.setParameterValue ("OSC2_WAVEMODE", 0.0f);
+    const auto waveMode = Rows::Osc::waveMode[1];
+    processor.edits.apply (waveMode, 0.0f, EditOrigin::instrumentFrame);
     HostRecorder host (processor);
 
-    processor.setParameterValue ("OSC2_WAVEMODE", 10.0f / 31.0f);
+    processor.edits.apply (waveMode, 10.0f / 31.0f, EditOrigin::instrumentFrame);
 
     EXPECT_EQ (processor.parameterTree.getParameter ("OSC2_WAVEMODE")->getCurrentValueAsText(), "PULSE");
     EXPECT_TRUE (host.events.contains ("change OSC2_WAVEMODE " + juce::String (10.0f / 31.0f, 4) + " applying"))

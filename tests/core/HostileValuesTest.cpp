@@ -3,7 +3,7 @@
 #include "StateBlob.h"
 
 #include "core/OutsideNumber.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/PortChoices.h"
 #include "core/StateValues.h"
 #include "core/WholeNumber.h"

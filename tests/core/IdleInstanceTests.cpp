@@ -1,7 +1,7 @@
 #include "ScriptedFileDialogs.h"
 #include "ThreadCount.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "link/MidiProcessor.h"
 #include "link/XerilSimulator.h"
@@ -33,9 +33,9 @@ namespace
         ASSERT_TRUE (link.openOutput (XerilSimulator::deviceIdentifier));
         ASSERT_TRUE (link.openInput (XerilSimulator::deviceIdentifier));
 
-        instance.linkAnswered = false;
+        instance.linkStatus.linkAnswered = false;
         link.sendLinkRequest();
-        EXPECT_TRUE (eventually ([&instance] { return instance.linkAnswered.load(); }));
+        EXPECT_TRUE (eventually ([&instance] { return instance.linkStatus.linkAnswered.load(); }));
     }
 }
 

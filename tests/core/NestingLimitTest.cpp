@@ -1,7 +1,7 @@
 #include "ScratchFolder.h"
 #include "StateBlob.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"
 

@@ -1,6 +1,6 @@
 #include "HostileFiles.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetManager.h"

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "LinkTestSupport.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "StateBlob.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"

@@ -67,7 +67,7 @@ namespace
         {
             const auto& record = Controllers[row];
             auto& parameter = *processor.parameterTree.getParameter (record.ID);
-            processor.setParameterValue (parameter, parameter.convertTo0to1 (randomPlain (record, random)));
+            processor.edits.apply (row, parameter.convertTo0to1 (randomPlain (record, random)), EditOrigin::instrumentFrame);
         }
     }
 
@@ -133,12 +133,12 @@ TEST (ControlPanelPorts, FirstTickOpensTheFirstPairThatIsNotALoopBackAndShowsThe
         const auto outputName = c.openedOutput > 0 ? c.outputs[c.openedOutput - 1] : juce::String();
         EXPECT_EQ (shown (panel.inputBox), c.openedInput > 0 ? inputName : "[]");
         EXPECT_EQ (shown (panel.outputBox), c.openedOutput > 0 ? outputName : "[]");
-        EXPECT_EQ (rig.processor->midiInputName, inputName);
-        EXPECT_EQ (rig.processor->midiOutputName, outputName);
+        EXPECT_EQ (rig.processor->ports.midiInputName, inputName);
+        EXPECT_EQ (rig.processor->ports.midiOutputName, outputName);
         if (! c.inputs.isEmpty())
         {
-            EXPECT_EQ (rig.processor->midiInputId, c.openedInput);
-            EXPECT_EQ (rig.processor->midiOutputId, c.openedOutput);
+            EXPECT_EQ (rig.processor->ports.midiInputId, c.openedInput);
+            EXPECT_EQ (rig.processor->ports.midiOutputId, c.openedOutput);
         }
         EXPECT_EQ (rig.link().hasInput(), c.openedInput > 0);
         EXPECT_EQ (rig.link().hasOutput(), c.openedOutput > 0);
@@ -174,11 +174,11 @@ TEST (ControlPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
     EXPECT_EQ (shown (panel.outputBox), TestSimulator::deviceName);
     EXPECT_EQ (rig.simulator->linkRequestsReceived(), 1);
     expectLinkShown (panel, "Unlinked", "first tick");
-    EXPECT_FALSE (rig.processor->linked);
+    EXPECT_FALSE (rig.processor->linkStatus.linked);
 
     rig.tick();
     expectLinkShown (panel, simulatorLink, "second tick");
-    EXPECT_TRUE (rig.processor->linked);
+    EXPECT_TRUE (rig.processor->linkStatus.linked);
     EXPECT_EQ (panel.getTimerInterval(), 300);
 }
 
@@ -212,8 +212,8 @@ TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
         EXPECT_EQ (rig.link().hasInput(), ! c.input);
         EXPECT_EQ (rig.link().hasOutput(), ! c.output);
         EXPECT_EQ (rig.devices->openInputCount ("xeril-in"), c.input ? 0 : 1);
-        EXPECT_EQ (rig.processor->midiInputName, "XERIL");
-        EXPECT_EQ (rig.processor->midiOutputName, "XERIL");
+        EXPECT_EQ (rig.processor->ports.midiInputName, "XERIL");
+        EXPECT_EQ (rig.processor->ports.midiOutputName, "XERIL");
         EXPECT_EQ (rig.devices->openAttempts ("other-in"), 0);
         EXPECT_EQ (rig.devices->openAttempts ("other-out"), 0);
 
@@ -229,8 +229,8 @@ TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
         rig.tick();
         EXPECT_EQ (shown (panel.inputBox), "XERIL");
         EXPECT_EQ (shown (panel.outputBox), "XERIL");
-        EXPECT_EQ (rig.processor->midiInputId, c.input ? 2 : 1);
-        EXPECT_EQ (rig.processor->midiOutputId, c.output ? 2 : 1);
+        EXPECT_EQ (rig.processor->ports.midiInputId, c.input ? 2 : 1);
+        EXPECT_EQ (rig.processor->ports.midiOutputId, c.output ? 2 : 1);
         EXPECT_EQ (rig.openInputs(), juce::StringArray ("xeril-in"));
         EXPECT_EQ (rig.whereHostNotesGo(), juce::StringArray ("xeril-out"));
 
@@ -253,7 +253,7 @@ TEST (ControlPanelPorts, NoInputsAtFirstThenOnePluggedInIsOpenedAtTheNextTick)
     rig.tick();
     EXPECT_EQ (shown (panel.inputBox), "XERIL");
     EXPECT_EQ (rig.devices->openInputCount ("xeril-in"), 1);
-    EXPECT_EQ (rig.processor->midiInputName, "XERIL");
+    EXPECT_EQ (rig.processor->ports.midiInputName, "XERIL");
 }
 
 TEST (ControlPanelPorts, DeviceSwappedForAnotherIsNoticedAtTheNextTick)
@@ -338,15 +338,15 @@ TEST (ControlPanelPorts, LoopBackIsSkippedAutomaticallyButCanBeChosenByHand)
     auto& panel = rig.openPanel();
     rig.ticks (2);
     expectLinkShown (panel, simulatorLink, "chosen automatically");
-    EXPECT_EQ (rig.processor->midiOutputId, 2);
+    EXPECT_EQ (rig.processor->ports.midiOutputId, 2);
 
     // Chosen by hand, a port opens at once, without waiting for a tick.
     panel.outputBox.setSelectedId (1, juce::sendNotificationSync);
     panel.inputBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (shown (panel.outputBox), "Midi Through Port-0");
     EXPECT_EQ (shown (panel.inputBox), "Midi Through Port-0");
-    EXPECT_EQ (rig.processor->midiOutputName, "Midi Through Port-0");
-    EXPECT_EQ (rig.processor->midiOutputId, 1);
+    EXPECT_EQ (rig.processor->ports.midiOutputName, "Midi Through Port-0");
+    EXPECT_EQ (rig.processor->ports.midiOutputId, 1);
     EXPECT_EQ (rig.whereHostNotesGo(), juce::StringArray ("through-out"));
     EXPECT_EQ (rig.openInputs(), juce::StringArray ("through-in"));
 
@@ -377,7 +377,7 @@ TEST (ControlPanelPorts, DeviceThatCannotBeOpenedLeavesItsDirectionClosed)
         EXPECT_EQ (shown (otherBox), "XERIL");
         EXPECT_FALSE (input ? rig.link().hasInput() : rig.link().hasOutput());
         EXPECT_TRUE (input ? rig.link().hasOutput() : rig.link().hasInput());
-        EXPECT_EQ (input ? rig.processor->midiInputName : rig.processor->midiOutputName, "XERIL");
+        EXPECT_EQ (input ? rig.processor->ports.midiInputName : rig.processor->ports.midiOutputName, "XERIL");
 
         // Another device in the list is not opened in its place.
         rig.plug ("Keyboard", "keyboard");
@@ -472,7 +472,7 @@ TEST (ControlPanelChannel, ChosenChannelIsKeptAndShownByTheNextPanelAndChangesNo
     rig.devices->clearReceived ("xeril-out");
 
     panel.channelBox.setSelectedId (10, juce::sendNotificationSync);
-    EXPECT_EQ (rig.processor->midiChannel, 10);
+    EXPECT_EQ (rig.processor->ports.midiChannel, 10);
     rig.drainOutput();
     EXPECT_TRUE (rig.devices->received ("xeril-out").empty());
 
@@ -551,7 +551,7 @@ TEST (ControlPanelButtons, FlashesPaintTheirOwnIconInTheAccentColour)
     };
 
     PanelRig rig;
-    rig.processor->linked = true;
+    rig.processor->linkStatus.linked = true;
     auto& panel = rig.openPanel();
     EXPECT_EQ (accentPixels (panel.sendButton), 0);
 
@@ -601,7 +601,7 @@ TEST (ControlPanelLayout, CaptionsAndControlsSitAtTheirPlaces)
 TEST (ControlPanelAccess, ControlsAreNamedForScreenReadersAndTakeNoKeyboardFocus)
 {
     PanelRig rig;
-    rig.processor->linked = true;
+    rig.processor->linkStatus.linked = true;
     auto& panel = rig.openPanel();
 
     EXPECT_EQ (panel.inputBox.getTitle(), "MIDI input");

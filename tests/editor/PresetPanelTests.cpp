@@ -3,7 +3,7 @@
 #include "ScratchFolder.h"
 #include "ScriptedFileDialogs.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/PresetPanel.h"
 #include "plugin/PluginFactory.h"

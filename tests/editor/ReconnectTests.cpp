@@ -58,7 +58,7 @@ TEST (ReconnectedSession, RestoredStateOpensTheChosenDevicesWithoutAWindow)
 
     // Saved again before the ports opened, the state still holds the choices.
     const PortChoices expected { "XERIL", "XERIL", 7 };
-    EXPECT_EQ (reopened.processor->portChoices(), expected);
+    EXPECT_EQ (reopened.processor->ports.saved(), expected);
 
     EXPECT_TRUE (eventually ([&]
     {
@@ -68,9 +68,9 @@ TEST (ReconnectedSession, RestoredStateOpensTheChosenDevicesWithoutAWindow)
 
     EXPECT_EQ (reopened.openInputs(), juce::StringArray ("today-XERIL-in"));
     EXPECT_EQ (reopened.whereHostNotesGo(), juce::StringArray ("today-XERIL-out"));
-    EXPECT_EQ (reopened.processor->midiInputName, "XERIL");
-    EXPECT_EQ (reopened.processor->midiOutputName, "XERIL");
-    EXPECT_EQ (reopened.processor->midiChannel, 7);
+    EXPECT_EQ (reopened.processor->ports.midiInputName, "XERIL");
+    EXPECT_EQ (reopened.processor->ports.midiOutputName, "XERIL");
+    EXPECT_EQ (reopened.processor->ports.midiChannel, 7);
 
     // Restoring the same state again (an undo, a host's compare) leaves the ports as they are.
     reopened.restore (reopened.saveState());
@@ -121,7 +121,7 @@ TEST (ReconnectedSession, StateWithoutChoicesOpensNothingAndLeavesOpenPortsAlone
 
         EXPECT_EQ (session.openAttempts(), attemptsBefore);
         EXPECT_EQ (session.whereHostNotesGo(), c.connectedBefore ? juce::StringArray ("today-Keyboard-out") : juce::StringArray());
-        EXPECT_EQ (session.processor->midiOutputName, c.connectedBefore ? "Keyboard" : "");
+        EXPECT_EQ (session.processor->ports.midiOutputName, c.connectedBefore ? "Keyboard" : "");
 
         if (! c.connectedBefore)
         {
@@ -195,7 +195,7 @@ TEST (ReconnectedSession, PresetsNeitherStoreNorChangePortChoices)
         ASSERT_TRUE (presets.loadPreset (name));
         session.processor->reconnectRestoredPorts();
 
-        EXPECT_EQ (session.processor->portChoices(), chosen);
+        EXPECT_EQ (session.processor->ports.saved(), chosen);
         EXPECT_EQ (session.openAttempts(), attempts);
         EXPECT_EQ (session.openInputs(), juce::StringArray ("today-Keyboard-in"));
         EXPECT_EQ (session.whereHostNotesGo(), juce::StringArray ("today-Keyboard-out"));

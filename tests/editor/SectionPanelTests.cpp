@@ -392,11 +392,10 @@ TEST (PanelPattern, ADragIsOneGestureAndADiscreteEditOneCompleteGesture)
         EXPECT_EQ (host.count ("end " + id), 1) << id;
         EXPECT_GE (host.count ("change " + id), 2) << id;
         EXPECT_TRUE (host.events[0].startsWith ("begin") && host.events.strings.getLast().startsWith ("end")) << id;
-        EXPECT_FALSE (window.plugin.processor->parametersInGesture.contains (id)) << id;
+        EXPECT_FALSE (window.plugin.processor->edits.isInGesture (c.row)) << id;
 
         // A gesture that is already open (another control holds it) is not begun again.
-        window.parameter (c.row).beginChangeGesture();
-        window.plugin.processor->parametersInGesture.add (id);
+        window.plugin.processor->edits.begin (c.row);
         host.events.clear();
         mouse::drag (*knob, { { 0, 10 } });
         EXPECT_EQ (host.count ("begin " + id), 0) << id;
@@ -437,8 +436,7 @@ TEST (PanelPattern, AListClickDuringADragIsAppliedOrIgnoredAsItsPanelSays)
         const auto target = before == 1.0f ? 0 : 1;
 
         // As a drag leaves it: the parameter's gesture open and listed.
-        window.parameter (c.row).beginChangeGesture();
-        window.plugin.processor->parametersInGesture.add (id);
+        window.plugin.processor->edits.begin (c.row);
         host.events.clear();
 
         clickRow (*list, target);
@@ -448,13 +446,13 @@ TEST (PanelPattern, AListClickDuringADragIsAppliedOrIgnoredAsItsPanelSays)
             EXPECT_EQ (window.plain (c.row), static_cast<float> (target)) << id;
             EXPECT_EQ (host.count ("begin " + id), 0) << id;
             EXPECT_EQ (host.count ("end " + id), 1) << id;
-            EXPECT_FALSE (window.plugin.processor->parametersInGesture.contains (id)) << id;
+            EXPECT_FALSE (window.plugin.processor->edits.isInGesture (c.row)) << id;
         }
         else
         {
             EXPECT_EQ (window.plain (c.row), before) << id;
             EXPECT_TRUE (host.events.isEmpty()) << id << ": " << host.events.joinIntoString (", ");
-            EXPECT_TRUE (window.plugin.processor->parametersInGesture.contains (id)) << id;
+            EXPECT_TRUE (window.plugin.processor->edits.isInGesture (c.row)) << id;
             EXPECT_EQ (window.framesSent(), 0u) << id;
         }
     }
@@ -548,6 +546,7 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
         }
 
         const auto hostBegins = host.count ("begin ");
+        const auto hostChanges = host.count ("change ");
 
         window.deliver();
 
@@ -563,10 +562,11 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
             }
         }
 
-        // Showing the values opened no gesture; the instrument got every changed value from the
-        // host and nothing of its own back.
+        // Showing the values told the host nothing and opened no gesture; the instrument got every
+        // changed value from the host and nothing of its own back.
+        EXPECT_EQ (host.count ("change "), hostChanges) << "source " << static_cast<int> (source);
         EXPECT_EQ (host.count ("begin "), hostBegins);
-        EXPECT_TRUE (window.plugin.processor->parametersInGesture.snapshot().isEmpty());
+        EXPECT_TRUE (noGestureOpen (window.plugin.processor->edits));
 
         const auto sent = window.framesSent() - sentBefore;
 

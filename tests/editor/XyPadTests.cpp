@@ -184,7 +184,7 @@ TEST (XyPadRefresh, OpensNoGestureAndSetsNoParameter)
 
     EXPECT_EQ (rig.positions(), "53,90 106,0 174,0 187,0");
     EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
-    EXPECT_TRUE (rig.processor.parametersInGesture.snapshot().isEmpty());
+    EXPECT_TRUE (noGestureOpen (rig.processor.edits));
 }
 
 TEST (XyPadDrag, EndsOfTravelSetTheEndValues)
@@ -339,8 +339,7 @@ TEST (XyPadGestures, OneGesturePerParameterFromPressToRelease)
 
         for (const auto& id : c.alreadyOpen)
         {
-            rig.processor.parameterTree.getParameter (id)->beginChangeGesture();
-            rig.processor.parametersInGesture.add (id);
+            rig.processor.edits.begin (Controllers.rowOf (id));
         }
 
         HostRecorder host (rig.processor);
@@ -360,7 +359,7 @@ TEST (XyPadGestures, OneGesturePerParameterFromPressToRelease)
         expected.addArray (c.ends);
 
         EXPECT_EQ (host.eventsWithoutValues(), expected) << c.name << ": " << host.events.joinIntoString (", ");
-        EXPECT_TRUE (rig.processor.parametersInGesture.snapshot().isEmpty()) << c.name;
+        EXPECT_TRUE (noGestureOpen (rig.processor.edits)) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "LinkTestSupport.h"
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -17,23 +17,24 @@ namespace
     // plays: whether and with what it answers each request.
     struct FakeLink
     {
-        std::atomic<bool> answered { false };
-        std::atomic<juce::uint16> version { 0 };
-        bool linked = false;
+        LinkStatus status;
+        std::atomic<bool>& answered = status.linkAnswered;
+        std::atomic<juce::uint16>& version = status.hardwareVersion;
+        bool& linked = status.linked;
         int requests = 0;
 
         // Run inside the request, as an instrument that answers at once on its own thread may.
         std::function<void()> answerDuringRequest;
 
-        LinkMonitor::Link link()
+        std::function<void()> request()
         {
-            return { answered, version, linked, [this]
+            return [this]
             {
                 ++requests;
 
                 if (answerDuringRequest != nullptr)
                     answerDuringRequest();
-            } };
+            };
         }
 
         void answer (juce::uint16 word)
@@ -47,7 +48,7 @@ namespace
 TEST (LinkMonitor, TheFirstCheckComesAfterASecondAndTheOthersEvery300Ms)
 {
     FakeLink fake;
-    LinkMonitor monitor (fake.link());
+    LinkMonitor monitor (fake.status, fake.request());
 
     EXPECT_EQ (monitor.millisecondsToNextCheck(), 1000);
     monitor.check();
@@ -93,7 +94,7 @@ TEST (LinkMonitor, EachCheckAsksOnceAndJudgesTheAnswerToThePreviousRequest)
     for (const auto& c : cases)
     {
         FakeLink fake;
-        LinkMonitor monitor (fake.link());
+        LinkMonitor monitor (fake.status, fake.request());
         EXPECT_EQ (monitor.statusText(), "Unlinked") << c.name;
 
         for (size_t i = 0; i < c.steps.size(); ++i)
@@ -117,7 +118,7 @@ TEST (LinkMonitor, AnAnswerFromBeforeTheMonitorStartedIsNotTakenForALink)
 {
     FakeLink fake;
     fake.answer (version1111);
-    LinkMonitor monitor (fake.link());
+    LinkMonitor monitor (fake.status, fake.request());
 
     for (int check = 1; check <= 2; ++check)
     {
@@ -131,7 +132,7 @@ TEST (LinkMonitor, AnAnswerThatArrivesDuringTheRequestBelongsToTheNextCheck)
 {
     FakeLink fake;
     fake.answerDuringRequest = [&fake] { fake.answer (0); };
-    LinkMonitor monitor (fake.link());
+    LinkMonitor monitor (fake.status, fake.request());
 
     monitor.check();
     EXPECT_TRUE (fake.answered.load()) << "left for the next check";
@@ -146,7 +147,7 @@ TEST (LinkMonitor, ANewMonitorStartsWithTheStatusTheLastOneShowedAndStaysLinkedW
     FakeLink fake;
     fake.version = version1111;
     fake.linked = true;
-    LinkMonitor monitor (fake.link());
+    LinkMonitor monitor (fake.status, fake.request());
 
     EXPECT_EQ (monitor.statusText(), "Linked (HW:1.1 SW:1.1)");
     EXPECT_TRUE (monitor.isLinked());
@@ -168,11 +169,9 @@ namespace
     {
         explicit MonitoredPlugin (std::shared_ptr<MidiDeviceLayer> devices = nullptr) : plugin (std::move (devices)) {}
 
-        LinkMonitor::Link link()
+        std::function<void()> request()
         {
-            auto& processor = *plugin.processor;
-            return { processor.linkAnswered, processor.hardwareVersion, processor.linked,
-                     [&l = plugin.link()] { l.sendLinkRequest(); } };
+            return [&l = plugin.link()] { l.sendLinkRequest(); };
         }
 
         // One check 300 ms after the previous one; when it returns, the request is written and
@@ -186,7 +185,7 @@ namespace
         }
 
         LinkedPlugin plugin;
-        LinkMonitor monitor { link() };
+        LinkMonitor monitor { plugin.processor->linkStatus, request() };
     };
 }
 
@@ -198,11 +197,11 @@ TEST (LinkMonitor, ShowsTheSimulatorLinkedAtTheSecondCheck)
     rig.tick();
     EXPECT_EQ (rig.plugin.simulator->linkRequestsReceived(), 1);
     EXPECT_EQ (rig.monitor.statusText(), "Unlinked");
-    EXPECT_FALSE (rig.plugin.processor->linked);
+    EXPECT_FALSE (rig.plugin.processor->linkStatus.linked);
 
     rig.tick();
     EXPECT_EQ (rig.monitor.statusText(), "Linked (HW:1.1 SW:1.1)");
-    EXPECT_TRUE (rig.plugin.processor->linked);
+    EXPECT_TRUE (rig.plugin.processor->linkStatus.linked);
 }
 
 TEST (LinkMonitor, FollowsTheSimulatorsAnswersAndVersion)
@@ -218,7 +217,7 @@ TEST (LinkMonitor, FollowsTheSimulatorsAnswersAndVersion)
             rig.tick();
             const auto answered = tick % 2 == 0;
             EXPECT_EQ (rig.monitor.statusText(), answered ? "Linked (HW:1.1 SW:1.1)" : "Unlinked") << tick;
-            EXPECT_EQ (rig.plugin.processor->linked, answered) << tick;
+            EXPECT_EQ (rig.plugin.processor->linkStatus.linked, answered) << tick;
         }
     }
 

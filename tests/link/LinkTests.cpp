@@ -49,7 +49,7 @@ namespace
         // Puts a value in place without sending it, as a value from the instrument would.
         void place (const juce::String& id, float plain)
         {
-            processor->setParameterValue (id, parameter (id).convertTo0to1 (plain));
+            processor->edits.apply (Controllers.rowOf (id), parameter (id).convertTo0to1 (plain), EditOrigin::instrumentFrame);
         }
     };
 
@@ -283,7 +283,7 @@ TEST (Receiver, IgnoresFramesOutsideTheMapAndForeignSysex)
     plugin.receive (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
 
     EXPECT_EQ (host.changes, 0);
-    EXPECT_FALSE (plugin.processor->linkAnswered.load());
+    EXPECT_FALSE (plugin.processor->linkStatus.linkAnswered.load());
     plugin.processor->removeListener (&host);
 }
 
@@ -361,22 +361,22 @@ TEST (Link, AnswersCarryTheInstrumentsVersion)
     plugin.link().sendLinkRequest();
     plugin.drainOutput();
     plugin.simulator->waitUntilDelivered();
-    EXPECT_TRUE (processor.linkAnswered.load());
-    EXPECT_EQ (XerilVersion::fromWord (processor.hardwareVersion.load()).toText(), "HW:1.1 SW:1.1");
+    EXPECT_TRUE (processor.linkStatus.linkAnswered.load());
+    EXPECT_EQ (XerilVersion::fromWord (processor.linkStatus.hardwareVersion.load()).toText(), "HW:1.1 SW:1.1");
 
-    processor.linkAnswered = false;
+    processor.linkStatus.linkAnswered = false;
     plugin.simulator->setVersion (0x0411);
     plugin.link().sendLinkRequest();
     plugin.drainOutput();
     plugin.simulator->waitUntilDelivered();
-    EXPECT_EQ (XerilVersion::fromWord (processor.hardwareVersion.load()).toText(), "HW:0.8 SW:1.1");
+    EXPECT_EQ (XerilVersion::fromWord (processor.linkStatus.hardwareVersion.load()).toText(), "HW:0.8 SW:1.1");
 
-    processor.linkAnswered = false;
+    processor.linkStatus.linkAnswered = false;
     plugin.simulator->setAnswering (false);
     plugin.link().sendLinkRequest();
     plugin.drainOutput();
     plugin.simulator->waitUntilDelivered();
-    EXPECT_FALSE (processor.linkAnswered.load());
+    EXPECT_FALSE (processor.linkStatus.linkAnswered.load());
     EXPECT_EQ (plugin.simulator->linkRequestsReceived(), 3);
 }
 
@@ -389,11 +389,11 @@ TEST (Link, AnInstrumentAnsweringEveryOtherRequestAlternates)
 
     for (int i = 0; i < 4; ++i)
     {
-        plugin.processor->linkAnswered = false;
+        plugin.processor->linkStatus.linkAnswered = false;
         plugin.link().sendLinkRequest();
         plugin.drainOutput();
         plugin.simulator->waitUntilDelivered();
-        answers.push_back (plugin.processor->linkAnswered.load());
+        answers.push_back (plugin.processor->linkStatus.linkAnswered.load());
     }
 
     EXPECT_EQ (answers, (std::vector<bool> { true, false, true, false }));
@@ -426,7 +426,7 @@ TEST (Link, EveryValueMakesTheRoundTripToTheInstrumentAndBack)
 
         // Forget the values here, then ask the instrument for them.
         for (const auto& [id, value] : sentValues)
-            plugin.processor->setParameterValue (id, value == 0.0f ? 1.0f : 0.0f);
+            plugin.processor->edits.apply (Controllers.rowOf (id), value == 0.0f ? 1.0f : 0.0f, EditOrigin::instrumentFrame);
 
         plugin.link().sendDumpRequest();
         plugin.drainOutput();
@@ -492,7 +492,7 @@ TEST (Link, AnotherDevicesSysexOnTheInstrumentsPortNeitherMovesNorLinks)
     plugin.receiveAll();
 
     EXPECT_EQ (plugin.plainValue ("FLT_CUTOFF"), before);
-    EXPECT_FALSE (plugin.processor->linkAnswered.load());
+    EXPECT_FALSE (plugin.processor->linkStatus.linkAnswered.load());
 }
 
 TEST (HostMidi, ReachesTheInstrumentWholeAndGoesBackToTheHost)
@@ -614,7 +614,7 @@ TEST (Devices, AVanishedOutputCanBeReplacedAndAVanishedInputIsNotReached)
     plugin.devices->remove (wire);
 
     plugin.receive (frameMessage ({ 0xF0, 0x7D, 0x00, 0x0F, 0x00, 0x08, 0x11, 0xF7 }));
-    EXPECT_FALSE (plugin.processor->linkAnswered.load());
+    EXPECT_FALSE (plugin.processor->linkStatus.linkAnswered.load());
 
     EXPECT_FALSE (plugin.link().openOutput (wire));
     EXPECT_FALSE (plugin.link().hasOutput());

@@ -96,7 +96,7 @@ TEST (ReceivedRange, AValueBeyondTheRangeIsTakenAsItsEndByHostParameterAndEditor
     for (const auto& c : cases)
     {
         auto& parameter = plugin.parameter (c.id);
-        plugin.processor->setParameterValue (parameter, c.normalised > 0.5f ? 0.0f : 1.0f);
+        plugin.processor->edits.apply (Controllers.rowOf (c.id), c.normalised > 0.5f ? 0.0f : 1.0f, EditOrigin::instrumentFrame);
         plugin.link().deliverViewUpdates();
         view.refreshes.clear();
 

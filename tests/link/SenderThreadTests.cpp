@@ -84,7 +84,7 @@ TEST (ParameterSender, AChangeIsHandedToTheSenderAndNeverWrittenByTheChangingThr
         const auto buildAndChange = [&]
         {
             plugin.processor->midiProcessor = std::make_unique<TMidiProcessor> (
-                *plugin.processor, TMidiProcessor::Setup { devices, plugin.clock, LinkOutput::Driver::manual });
+                plugin.processor->linkParts(), TMidiProcessor::Setup { devices, plugin.clock, LinkOutput::Driver::manual });
             plugin.link().openOutput (wire);
             plugin.setPlain ("FLT_CUTOFF", 700);
             writtenByTheChange = devices->received (wire).size();
@@ -109,7 +109,7 @@ TEST (Sender, APortThatStallsFreezesNeitherTheMessageThreadNorTheChoiceOfAnother
     const auto devices = devicesWith ({ stuck, other });
     LinkedPlugin plugin (devices);
     plugin.processor->midiProcessor = std::make_unique<TMidiProcessor> (
-        *plugin.processor, TMidiProcessor::Setup { devices, std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread });
+        plugin.processor->linkParts(), TMidiProcessor::Setup { devices, std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread });
     auto& link = plugin.link();
 
     link.openOutput (stuck);

@@ -3,7 +3,7 @@
 #include "ScopedEnvironment.h"
 #include "ScratchFolder.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetManager.h"
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/Params.h"
+#include "plugin/PluginProcessor.h"
 
 #include <map>
 #include <vector>
 
 // Records what the host would see of a plug-in instance: gesture begins and ends and value
 // changes, each as one line ("begin FLT_CUTOFF", "change FLT_CUTOFF 0.5000", "end FLT_CUTOFF"). A
-// change made while the instance applies that parameter's value from the instrument ends in
+// change that the instance makes to apply that parameter's value from the instrument ends in
 // " applying".
 class HostRecorder : public juce::AudioProcessorListener
 {
@@ -18,7 +19,7 @@ public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         events.add ("change " + idOf (index) + " " + juce::String (value, 4)
-                    + (MyPluginAudioProcessor::isApplyingValue (*processor.getParameters()[index]) ? " applying" : ""));
+                    + (isFromInstrument (index) ? " applying" : ""));
         values.push_back (value);
         lastValues[idOf (index)] = value;
     }
@@ -65,6 +66,12 @@ public:
     std::map<juce::String, float> lastValues;
 
 private:
+    bool isFromInstrument (int index) const
+    {
+        const auto row = Controllers.rowOf (idOf (index));
+        return row >= 0 && processor.edits.originOfChange (row) == EditOrigin::instrumentFrame;
+    }
+
     juce::String idOf (int index) const
     {
         return dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index])->paramID;
@@ -72,3 +79,13 @@ private:
 
     MyPluginAudioProcessor& processor;
 };
+
+// Whether no parameter has an open host gesture.
+inline bool noGestureOpen (const ParameterEdits& edits)
+{
+    for (int row = 0; row < TControllers::numRows; ++row)
+        if (edits.isInGesture (row))
+            return false;
+
+    return true;
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Params.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "link/LinkClock.h"
 #include "link/MidiProcessor.h"
 #include "TestSimulator.h"
