@@ -257,10 +257,10 @@ TEST (LinkMonitor, AnAnswerFromBeforeTheMonitorStartedOnTheLinkIsNotTakenForALin
     MonitoredPlugin rig;
     rig.plugin.connect();
     rig.tick();
-    ASSERT_TRUE (rig.plugin.processor->linkAnswered.load());
+    ASSERT_TRUE (rig.plugin.processor->linkStatus.linkAnswered.load());
 
     rig.plugin.simulator->setAnswering (false);
-    LinkMonitor next (rig.link());
+    LinkMonitor next (rig.plugin.processor->linkStatus, rig.request());
 
     for (int tick = 1; tick <= 2; ++tick)
     {
