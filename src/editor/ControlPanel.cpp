@@ -40,8 +40,8 @@ namespace
 class ControlPanel::Direction
 {
 public:
-    Direction (PortDirection::Kind kind, MyPluginAudioProcessor& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
-        : port (kind, *owner.midiProcessor, owner.ports), box (b), items (i)
+    Direction (PortDirection::Kind kind, const EditorParts& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
+        : port (kind, owner.link, owner.ports), box (b), items (i)
     {
     }
 
@@ -130,11 +130,11 @@ private:
     juce::Array<MidiPortInfo>& items;
 };
 
-ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
+ControlPanel::ControlPanel (const EditorParts& p)
     : sendIcon (createIcon (IconId::midiSend)),
       receiveIcon (createIcon (IconId::midiReceive)),
-      processor (p),
-      monitor (p.linkStatus, [&link = *p.midiProcessor] { link.sendLinkRequest(); })
+      parts (p),
+      monitor (p.linkStatus, [&link = p.link] { link.sendLinkRequest(); })
 {
     sendStyle.icon = sendIcon.get();
     sendStyle.iconKey = static_cast<juce::int64> (IconId::midiSend) + 1;
@@ -155,7 +155,7 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
     for (int channel = 1; channel <= 16; ++channel)
         channelBox.addItem (juce::String (channel), channel);
 
-    channelBox.setSelectedId (processor.ports.midiChannel, juce::dontSendNotification);
+    channelBox.setSelectedId (parts.ports.midiChannel, juce::dontSendNotification);
 
     for (auto* box : { &outputBox, &inputBox, &channelBox })
     {
@@ -166,7 +166,7 @@ ControlPanel::ControlPanel (MyPluginAudioProcessor& p)
     }
 
     receiveStyle.attachTo (receiveButton, iconActionTitle (IconId::midiReceive));
-    receiveButton.onClick = [this] { processor.midiProcessor->sendDumpRequest(); };
+    receiveButton.onClick = [this] { parts.link.sendDumpRequest(); };
     sendStyle.attachTo (sendButton, iconActionTitle (IconId::midiSend));
     sendButton.onClick = [this] { sendAllParameters(); };
 
@@ -201,12 +201,12 @@ ControlPanel::~ControlPanel()
 
 ControlPanel::Direction ControlPanel::inputDirection()
 {
-    return { PortDirection::Kind::input, processor, inputBox, inputItems };
+    return { PortDirection::Kind::input, parts, inputBox, inputItems };
 }
 
 ControlPanel::Direction ControlPanel::outputDirection()
 {
-    return { PortDirection::Kind::output, processor, outputBox, outputItems };
+    return { PortDirection::Kind::output, parts, outputBox, outputItems };
 }
 
 void ControlPanel::paint (juce::Graphics&) {}
@@ -227,7 +227,7 @@ void ControlPanel::resized()
 void ControlPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &channelBox)
-        processor.ports.setMidiChannel (channelBox.getSelectedId());
+        parts.ports.setMidiChannel (channelBox.getSelectedId());
     else if (box == &inputBox)
         inputDirection().choose (inputBox.getSelectedId());
     else if (box == &outputBox)
@@ -246,7 +246,7 @@ void ControlPanel::updateMidiDevices()
     outputDirection().refresh();
 
     // A restored state may have brought another channel.
-    channelBox.setSelectedId (processor.ports.midiChannel, juce::dontSendNotification);
+    channelBox.setSelectedId (parts.ports.midiChannel, juce::dontSendNotification);
 }
 
 void ControlPanel::checkLinkStatus()
@@ -275,11 +275,11 @@ void ControlPanel::showLinkState()
 void ControlPanel::sendAllParameters()
 {
     // In the state's order; a host may restore another state on its own thread meanwhile.
-    const auto lock = processor.stateLock.hold();
+    const auto lock = parts.stateLock.hold();
 
-    for (const auto& child : processor.sound.state())
+    for (const auto& child : parts.sound.state())
         if (const auto row = Controllers.rowOf (child.getProperty ("id").toString()); row >= 0)
-            processor.edits.announce (row, EditOrigin::send);
+            parts.edits.announce (row, EditOrigin::send);
 }
 
 void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf->accentColour); }

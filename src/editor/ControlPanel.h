@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "editor/EditorParts.h"
 #include "link/LinkMonitor.h"
 #include "link/MidiDevices.h"
 #include "ui/SVGButton.h"
@@ -12,14 +12,14 @@
 
 // The strip in which the user connects the plug-in to the instrument: MIDI input, output and
 // channel, the link status, and the send and receive buttons. The ports it opens belong to the
-// hardware link and the choices to the processor, so both outlive the editor. Its timer refreshes
-// the device lists and ticks the link monitor, whose status it shows.
+// hardware link and the choices to the instance's port selection, so both outlive the editor. Its
+// timer refreshes the device lists and ticks the link monitor, whose status it shows.
 class ControlPanel : public juce::Component,
                      public juce::ComboBox::Listener,
                      public juce::Timer
 {
 public:
-    explicit ControlPanel (MyPluginAudioProcessor& processor);
+    explicit ControlPanel (const EditorParts& parts);
     ~ControlPanel() override;
 
     void paint (juce::Graphics&) override;
@@ -43,7 +43,7 @@ private:
     SVGButtonStyle sendStyle;
     std::unique_ptr<juce::Drawable> receiveIcon;
     SVGButtonStyle receiveStyle;
-    MyPluginAudioProcessor& processor;
+    const EditorParts parts;
     LinkMonitor monitor;
     SharedLook panelLnf;
     juce::Label inputCaption, outputCaption, channelCaption;

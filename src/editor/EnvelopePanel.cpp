@@ -64,15 +64,12 @@ std::unique_ptr<juce::AccessibilityHandler> TEg::StageField::createAccessibility
                                                          juce::AccessibilityHandler::Interfaces { std::make_unique<ShownNumber> (*this) });
 }
 
-TEg::TEg (int i, MyPluginAudioProcessor& p)
+TEg::TEg (int i, const EditorParts& p)
     : SectionPanel (p, envelope (i)),
       index (i),
-      pad (std::make_unique<XyPadADSR> (&p, i))
+      pad (std::make_unique<XyPadADSR> (p.sound, p.edits, i))
 {
     const auto rows = stageRows (index);
-
-    for (size_t s = 0; s < numStages; ++s)
-        stageParameters[s] = processor.parameterTree.getParameter (Controllers[rows[s]].ID);
 
     pad->setWantsKeyboardFocus (false);
     pad->setMouseClickGrabsKeyboardFocus (false);
@@ -90,8 +87,7 @@ TEg::TEg (int i, MyPluginAudioProcessor& p)
         f.setColour (juce::Label::textColourId, panelLnf->textEditorTextColour);
         f.setFont (panelLnf->textFont);
 
-        const auto& parameter = *stageParameters[s];
-        f.setText (XyPadADSR::valueFieldText (parameter.convertFrom0to1 (parameter.getValue())), juce::dontSendNotification);
+        f.setText (XyPadADSR::valueFieldText (sound.plainValue (rows[s])), juce::dontSendNotification);
         f.setTitle (spec().section + " " + stageNames[s]);
         f.setWantsKeyboardFocus (false);
         f.setMouseClickGrabsKeyboardFocus (false);
@@ -139,9 +135,9 @@ void TEg::mouseDown (const juce::MouseEvent& e)
     if (stage < 0)
         return;
 
-    auto& parameter = *stageParameters[static_cast<size_t> (stage)];
-    dragStartValues[static_cast<size_t> (stage)] = WholeNumber::truncated (stageMaximum * static_cast<double> (parameter.getValue()), 0, stageMaximum);
-    processor.edits.begin (stageRows (index)[static_cast<size_t> (stage)]);
+    const auto row = stageRows (index)[static_cast<size_t> (stage)];
+    dragStartValues[static_cast<size_t> (stage)] = WholeNumber::truncated (stageMaximum * static_cast<double> (sound.normalisedValue (row)), 0, stageMaximum);
+    edits.begin (row);
 }
 
 void TEg::mouseDrag (const juce::MouseEvent& e)
@@ -157,7 +153,7 @@ void TEg::mouseDrag (const juce::MouseEvent& e)
 
     fields[s].setText (XyPadADSR::valueFieldText (value), juce::dontSendNotification);
 
-    processor.edits.set (stageRows (index)[s], static_cast<float> (value) / static_cast<float> (stageMaximum), EditOrigin::valueField);
+    edits.set (stageRows (index)[s], static_cast<float> (value) / static_cast<float> (stageMaximum), EditOrigin::valueField);
 }
 
 void TEg::mouseUp (const juce::MouseEvent& e)
@@ -167,7 +163,7 @@ void TEg::mouseUp (const juce::MouseEvent& e)
     if (stage < 0)
         return;
 
-    processor.edits.end (stageRows (index)[static_cast<size_t> (stage)]);
+    edits.end (stageRows (index)[static_cast<size_t> (stage)]);
 }
 
 void TEg::resized()

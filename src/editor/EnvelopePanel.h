@@ -14,7 +14,7 @@
 class TEg final : public SectionPanel
 {
 public:
-    TEg (int index, MyPluginAudioProcessor&);
+    TEg (int index, const EditorParts&);
     ~TEg() override;
 
     void paintFixedLayer (juce::Graphics&) override;
@@ -53,7 +53,6 @@ private:
     int stageOf (const juce::Component*) const;
 
     const int index;
-    std::array<juce::RangedAudioParameter*, numStages> stageParameters {};
     std::unique_ptr<XyPadADSR> pad;
     std::array<StageField, numStages> fields;
     std::array<int, numStages> dragStartValues {};

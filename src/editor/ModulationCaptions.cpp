@@ -9,23 +9,22 @@ namespace ModulationCaptions
     {
         // The choice text of a list parameter. The index is read back exactly: scaling the
         // normalised value and truncating would turn 7/12 into 6.
-        juce::String choiceText (MyPluginAudioProcessor& processor, int row)
+        juce::String choiceText (const SoundParameters& sound, int row)
         {
             const auto& record = Controllers[row];
-            const auto* parameter = processor.parameterTree.getParameter (record.ID);
-            const auto index = juce::roundToInt (parameter->getValue() * static_cast<float> (record.choices.size() - 1));
+            const auto index = juce::roundToInt (sound.normalisedValue (row) * static_cast<float> (record.choices.size() - 1));
             return juce::isPositiveAndBelow (index, record.choices.size()) ? record.choices[index] : juce::String();
         }
     }
 
-    juce::String update (MyPluginAudioProcessor& processor, int slot)
+    juce::String update (const EditorParts& parts, int slot)
     {
         const auto index = static_cast<size_t> (slot);
-        processor.modSourceNames[index] = choiceText (processor, Rows::Mod::source[slot]);
-        processor.modModulatorNames[index] = choiceText (processor, Rows::Mod::modulator[slot]);
-        processor.modDestNames[index] = choiceText (processor, Rows::Mod::destination[slot]);
+        auto& texts = parts.captions;
+        texts.modSourceNames[index] = choiceText (parts.sound, Rows::Mod::source[slot]);
+        texts.modModulatorNames[index] = choiceText (parts.sound, Rows::Mod::modulator[slot]);
+        texts.modDestNames[index] = choiceText (parts.sound, Rows::Mod::destination[slot]);
 
-        return processor.modSourceNames[index] + " & " + processor.modModulatorNames[index] + " \n "
-             + processor.modDestNames[index];
+        return texts.modSourceNames[index] + " & " + texts.modModulatorNames[index] + " \n " + texts.modDestNames[index];
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "editor/EditorParts.h"
 
 // The caption of a modulation slot's tab, made of the texts of its current source, modulator and
 // destination: "LFO & WHELL \n VCF CUTOFF".
 namespace ModulationCaptions
 {
-    // Reads the slot's (0-3) three routing parameters, stores their texts in the processor's
-    // caption vectors and returns the caption.
-    juce::String update (MyPluginAudioProcessor& processor, int slot);
+    // Message thread: reads the slot's (0-3) three routing parameters, stores their texts in the
+    // instance's caption texts and returns the caption.
+    juce::String update (const EditorParts& parts, int slot);
 }

@@ -13,11 +13,11 @@ namespace
 
 void MyPluginAudioProcessorEditor::LinkViewUpdates::timerCallback()
 {
-    owner.midiProcessor->deliverViewUpdates();
+    link.deliverViewUpdates();
 }
 
-MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcessor& p, std::shared_ptr<FileDialogs> dialogs)
-    : juce::AudioProcessorEditor (p),
+MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (EditorParts p, std::shared_ptr<FileDialogs> dialogs)
+    : juce::AudioProcessorEditor (p.processor),
       modPanels { TMod (0, p), TMod (1, p), TMod (2, p), TMod (3, p) },
       oscPanels { TOsc (0, p), TOsc (1, p), TOsc (2, p), TOsc (3, p) },
       oscsPanel (p),
@@ -25,13 +25,13 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
       vcaPanel (p),
       egPanels { TEg (0, p), TEg (1, p) },
       lfoPanel (p),
-      presetPanel (*p.presetManager, p.presetBar, std::move (dialogs)),
+      presetPanel (p.presetManager, p.presetBar, std::move (dialogs)),
       controlPanel (p),
-      pluginProcessor (p)
+      parts (p)
 {
     StandardCursors::keep();
     setLookAndFeel (&lnf);
-    pluginProcessor.tooltipWindow.setLookAndFeel (&lnf);
+    parts.tooltipWindow.setLookAndFeel (&lnf);
 
     const juce::Colour CustomLNF::*slotColours[] { &CustomLNF::modSlotColour1, &CustomLNF::modSlotColour2,
                                                     &CustomLNF::modSlotColour3, &CustomLNF::modSlotColour4 };
@@ -43,7 +43,7 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
     for (int slot = 0; slot < Rows::Mod::numSlots; ++slot)
     {
         const auto s = static_cast<size_t> (slot);
-        modTabNames[s] = ModulationCaptions::update (pluginProcessor, slot);
+        modTabNames[s] = ModulationCaptions::update (parts, slot);
         modTabs.addTab (modTabNames[s], lnf.*slotColours[s], &modPanels[s], false);
     }
 
@@ -86,10 +86,10 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (MyPluginAudioProcess
 
 MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
 {
-    pluginProcessor.midiProcessor->setView (nullptr);
+    parts.link.setView (nullptr);
     linkViewUpdates.stopTimer();
 
-    pluginProcessor.tooltipWindow.setLookAndFeel (nullptr);
+    parts.tooltipWindow.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 
@@ -233,6 +233,6 @@ void MyPluginAudioProcessorEditor::markPresetModified() { presetPanel.markPreset
 void MyPluginAudioProcessorEditor::refreshModulationCaption (int slot)
 {
     const auto s = static_cast<size_t> (slot);
-    modTabNames[s] = ModulationCaptions::update (pluginProcessor, slot);
+    modTabNames[s] = ModulationCaptions::update (parts, slot);
     modTabs.setTabName (slot, modTabNames[s]);
 }

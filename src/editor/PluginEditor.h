@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
 #include "editor/ControlPanel.h"
+#include "editor/EditorParts.h"
 #include "editor/EnvelopePanel.h"
 #include "editor/FileDialogs.h"
 #include "editor/PresetPanel.h"
@@ -27,7 +27,9 @@ class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public KeptBackdrop
 {
 public:
-    MyPluginAudioProcessorEditor (MyPluginAudioProcessor& processor, std::shared_ptr<FileDialogs> dialogs);
+    // Message thread: the window over these parts of an instance, asking for files through the
+    // dialogs.
+    MyPluginAudioProcessorEditor (EditorParts parts, std::shared_ptr<FileDialogs> dialogs);
     ~MyPluginAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -74,15 +76,14 @@ private:
     class LinkViewUpdates final : public juce::Timer
     {
     public:
-        explicit LinkViewUpdates (MyPluginAudioProcessor& p) : owner (p) {}
+        explicit LinkViewUpdates (TMidiProcessor& l) : link (l) {}
         void timerCallback() override;
 
     private:
-        MyPluginAudioProcessor& owner;
+        TMidiProcessor& link;
     };
 
-    // The base class already names the processor "processor", as a plain juce::AudioProcessor.
-    MyPluginAudioProcessor& pluginProcessor;
+    const EditorParts parts;
 
     // The control of each controller row, for the link's mirror.
     std::array<MirroredControl*, TControllers::numRows> mirrors {};
@@ -95,7 +96,7 @@ private:
     void paintFixedLayerOf (SectionPanel&, juce::Graphics&);
     juce::Image background;
     juce::int64 backgroundKey = 0;
-    LinkViewUpdates linkViewUpdates { pluginProcessor };
+    LinkViewUpdates linkViewUpdates { parts.link };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
 };

@@ -17,9 +17,9 @@ namespace
 
     // The choice a list parameter holds. Read back exactly: truncating x * (count - 1) in single
     // precision turns 7/12 into 6.
-    int choiceIndexOf (const juce::RangedAudioParameter& parameter, int numChoices)
+    int choiceIndexOf (float normalisedValue, int numChoices)
     {
-        return juce::roundToInt (parameter.getValue() * static_cast<float> (juce::jmax (1, numChoices - 1)));
+        return juce::roundToInt (normalisedValue * static_cast<float> (juce::jmax (1, numChoices - 1)));
     }
 
     // Neither a click nor the keyboard may take keys (the space bar above all) from the host.
@@ -54,10 +54,10 @@ ControlSpec ControlSpec::list (int row, int x, int y, ListSize size) { return { 
 class SectionPanel::Control : public MirroredControl
 {
 public:
-    Control (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+    Control (const ControlSpec& s, const SoundParameters& owner, const juce::String& section)
         : spec (s),
           record (Controllers[s.row]),
-          parameter (*owner.parameterTree.getParameter (record.ID)),
+          sound (owner),
           accessibleTitle (section + " " + record.label)
     {
     }
@@ -66,14 +66,14 @@ public:
 
     const ControlSpec spec;
     const TController& record;
-    juce::RangedAudioParameter& parameter;
+    const SoundParameters& sound;
     const juce::String accessibleTitle;
 };
 
 class SectionPanel::Knob final : public Control
 {
 public:
-    Knob (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+    Knob (const ControlSpec& s, const SoundParameters& owner, const juce::String& section)
         : Control (s, owner, section)
     {
         const auto& range = record.range;
@@ -85,7 +85,7 @@ public:
         knob.setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
         knob.setRange (rangeStart, rangeEnd, range.interval > 0.0f ? range.interval : 1.0);
         knob.setDoubleClickReturnValue (true, record.defaultValue, juce::ModifierKeys::altModifier);
-        knob.setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
+        knob.setValue (sound.plainValue (spec.row), juce::dontSendNotification);
 
         // What a screen reader says is what the readout shows.
         knob.textFromValueFunction = [this] (double value) { return readoutText (spec.readout, positionOf (value)); };
@@ -126,7 +126,7 @@ private:
 class SectionPanel::Switch final : public Control
 {
 public:
-    Switch (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+    Switch (const ControlSpec& s, const SoundParameters& owner, const juce::String& section)
         : Control (s, owner, section)
     {
         // The switch shows no text of its own: the panel draws the caption above it.
@@ -134,7 +134,7 @@ public:
         button.setTitle (accessibleTitle);
         button.setClickingTogglesState (true);
         button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        button.setToggleState (parameter.getValue() != 0.0f, juce::dontSendNotification);
+        button.setToggleState (sound.normalisedValue (spec.row) != 0.0f, juce::dontSendNotification);
         keepAwayFromTheKeyboard (button);
     }
 
@@ -148,13 +148,13 @@ public:
 class SectionPanel::List final : public Control
 {
 public:
-    List (const ControlSpec& s, MyPluginAudioProcessor& owner, const juce::String& section)
+    List (const ControlSpec& s, const SoundParameters& owner, const juce::String& section)
         : Control (s, owner, section)
     {
         list.populateListBox (record.choices);
         list.setName (record.label);
         list.setTitle (accessibleTitle);
-        list.listBox->selectRow (choiceIndexOf (parameter, record.choices.size()));
+        list.listBox->selectRow (choiceIndexOf (sound.normalisedValue (spec.row), record.choices.size()));
         keepAwayFromTheKeyboard (list);
         keepAwayFromTheKeyboard (*list.listBox);
 
@@ -195,8 +195,9 @@ private:
 };
 
 //==============================================================================
-SectionPanel::SectionPanel (MyPluginAudioProcessor& p, PanelSpec spec)
-    : processor (p),
+SectionPanel::SectionPanel (const EditorParts& p, PanelSpec spec)
+    : sound (p.sound),
+      edits (p.edits),
       panelSpec (std::move (spec))
 {
     for (const auto& c : panelSpec.controls)
@@ -206,7 +207,7 @@ SectionPanel::SectionPanel (MyPluginAudioProcessor& p, PanelSpec spec)
             case ControlSpec::Kind::knob:
             case ControlSpec::Kind::bipolarKnob:
             {
-                auto knob = std::make_unique<Knob> (c, processor, panelSpec.section);
+                auto knob = std::make_unique<Knob> (c, sound, panelSpec.section);
 
                 if (c.kind == ControlSpec::Kind::bipolarKnob)
                     knob->knob.setLookAndFeel (&bipolarLnf.getObject());
@@ -220,7 +221,7 @@ SectionPanel::SectionPanel (MyPluginAudioProcessor& p, PanelSpec spec)
 
             case ControlSpec::Kind::toggle:
             {
-                auto toggle = std::make_unique<Switch> (c, processor, panelSpec.section);
+                auto toggle = std::make_unique<Switch> (c, sound, panelSpec.section);
                 addAndMakeVisible (toggle->button);
                 toggle->button.addListener (this);
                 controls.push_back (std::move (toggle));
@@ -229,7 +230,7 @@ SectionPanel::SectionPanel (MyPluginAudioProcessor& p, PanelSpec spec)
 
             case ControlSpec::Kind::list:
             {
-                auto list = std::make_unique<List> (c, processor, panelSpec.section);
+                auto list = std::make_unique<List> (c, sound, panelSpec.section);
                 addAndMakeVisible (list->list);
                 list->list.setListener (this);
                 controls.push_back (std::move (list));
@@ -301,26 +302,26 @@ void SectionPanel::sliderValueChanged (juce::Slider* slider)
     if (auto* knob = dynamic_cast<Knob*> (controlOf (slider)))
     {
         knob->showReadout();
-        processor.edits.set (knob->spec.row, knob->normalisedValue(), EditOrigin::drag);
+        edits.set (knob->spec.row, knob->normalisedValue(), EditOrigin::drag);
     }
 }
 
 void SectionPanel::sliderDragStarted (juce::Slider* slider)
 {
     if (auto* knob = controlOf (slider))
-        processor.edits.begin (knob->spec.row);
+        edits.begin (knob->spec.row);
 }
 
 void SectionPanel::sliderDragEnded (juce::Slider* slider)
 {
     if (auto* knob = controlOf (slider))
-        processor.edits.end (knob->spec.row);
+        edits.end (knob->spec.row);
 }
 
 void SectionPanel::buttonClicked (juce::Button* button)
 {
     if (auto* toggle = dynamic_cast<Switch*> (controlOf (button)))
-        processor.edits.apply (toggle->spec.row, toggle->button.getToggleState() ? 1.0f : 0.0f, EditOrigin::switchClick);
+        edits.apply (toggle->spec.row, toggle->button.getToggleState() ? 1.0f : 0.0f, EditOrigin::switchClick);
 }
 
 void SectionPanel::listBoxRowSelected (CustomListBox* listBox, int row)
@@ -330,10 +331,10 @@ void SectionPanel::listBoxRowSelected (CustomListBox* listBox, int row)
     if (list == nullptr)
         return;
 
-    if (panelSpec.listClick == PanelSpec::ListClickDuringGesture::isIgnored && processor.edits.isInGesture (list->spec.row))
+    if (panelSpec.listClick == PanelSpec::ListClickDuringGesture::isIgnored && edits.isInGesture (list->spec.row))
         return;
 
-    processor.edits.apply (list->spec.row, list->normalisedValueOf (row), EditOrigin::listClick);
+    edits.apply (list->spec.row, list->normalisedValueOf (row), EditOrigin::listClick);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "editor/EditorParts.h"
 #include "ui/CustomListBoxComponent.h"
 #include "ui/SliderCustom.h"
 #include "ui/StyleSheet.h"
@@ -113,7 +113,8 @@ class SectionPanel : public juce::Component,
                      private juce::Button::Listener
 {
 public:
-    SectionPanel (MyPluginAudioProcessor& processor, PanelSpec spec);
+    // Message thread, as everything of a panel.
+    SectionPanel (const EditorParts& parts, PanelSpec spec);
     ~SectionPanel() override;
 
     void paint (juce::Graphics&) override;
@@ -137,7 +138,8 @@ public:
     const PanelSpec& spec() const noexcept { return panelSpec; }
 
 protected:
-    MyPluginAudioProcessor& processor;
+    SoundParameters& sound;
+    ParameterEdits& edits;
     SharedLook panelLnf;
 
 private:

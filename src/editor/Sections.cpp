@@ -135,9 +135,9 @@ namespace
     }
 }
 
-TOsc::TOsc (int index, MyPluginAudioProcessor& p) : SectionPanel (p, oscillator (index)) {}
-TOscs::TOscs (MyPluginAudioProcessor& p) : SectionPanel (p, common()) {}
-TLfo::TLfo (MyPluginAudioProcessor& p) : SectionPanel (p, lfo()) {}
-TMod::TMod (int index, MyPluginAudioProcessor& p) : SectionPanel (p, modulation (index)) {}
-TVcf::TVcf (MyPluginAudioProcessor& p) : SectionPanel (p, filter()) {}
-TVca::TVca (MyPluginAudioProcessor& p) : SectionPanel (p, amplifier()) {}
+TOsc::TOsc (int index, const EditorParts& p) : SectionPanel (p, oscillator (index)) {}
+TOscs::TOscs (const EditorParts& p) : SectionPanel (p, common()) {}
+TLfo::TLfo (const EditorParts& p) : SectionPanel (p, lfo()) {}
+TMod::TMod (int index, const EditorParts& p) : SectionPanel (p, modulation (index)) {}
+TVcf::TVcf (const EditorParts& p) : SectionPanel (p, filter()) {}
+TVca::TVca (const EditorParts& p) : SectionPanel (p, amplifier()) {}

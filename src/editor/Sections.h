@@ -10,40 +10,40 @@
 class TOsc final : public SectionPanel
 {
 public:
-    TOsc (int index, MyPluginAudioProcessor&);
+    TOsc (int index, const EditorParts&);
 };
 
 // The settings all oscillators share.
 class TOscs final : public SectionPanel
 {
 public:
-    explicit TOscs (MyPluginAudioProcessor&);
+    explicit TOscs (const EditorParts&);
 };
 
 // The LFO and the vibrato rate.
 class TLfo final : public SectionPanel
 {
 public:
-    explicit TLfo (MyPluginAudioProcessor&);
+    explicit TLfo (const EditorParts&);
 };
 
 // Modulation slot 1 to 4 (index 0 to 3).
 class TMod final : public SectionPanel
 {
 public:
-    TMod (int index, MyPluginAudioProcessor&);
+    TMod (int index, const EditorParts&);
 };
 
 // The filter.
 class TVcf final : public SectionPanel
 {
 public:
-    explicit TVcf (MyPluginAudioProcessor&);
+    explicit TVcf (const EditorParts&);
 };
 
 // The amplifier.
 class TVca final : public SectionPanel
 {
 public:
-    explicit TVca (MyPluginAudioProcessor&);
+    explicit TVca (const EditorParts&);
 };

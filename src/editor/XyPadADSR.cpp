@@ -147,13 +147,10 @@ int XyPadADSR::stageRow (Axis axis, int envelopeIndex)
     return rows[slotOf (axis)][envelopeIndex];
 }
 
-XyPadADSR::XyPadADSR (MyPluginAudioProcessor* processorToUse, int envelopeIndex)
-    : processor (*processorToUse), envelope (envelopeIndex)
+XyPadADSR::XyPadADSR (SoundParameters& soundToShow, ParameterEdits& editPath, int envelopeIndex)
+    : sound (soundToShow), edits (editPath), envelope (envelopeIndex)
 {
     jassert (juce::isPositiveAndBelow (envelopeIndex, Rows::Eg::numSlots));
-
-    for (const auto axis : allAxes)
-        parameters[slotOf (axis)] = processor.parameterTree.getParameter (Controllers[stageRow (axis, envelopeIndex)].ID);
 
     const auto envelopeName = "Env " + juce::String (envelopeIndex + 1) + " ";
 
@@ -395,16 +392,14 @@ void XyPadADSR::setStagesFromPositions (Thumb::Role role)
 // Snapped to the parameter's whole steps, so that truncating it never loses a step to rounding.
 double XyPadADSR::plainValue (Axis axis) const
 {
-    const auto* parameter = parameters[slotOf (axis)];
-    return parameter != nullptr ? static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())) : 0.0;
+    return static_cast<double> (sound.plainValue (rowOf (axis)));
 }
 
 // A hold width left fractional by a placement from a value can put the attack length a fraction
 // of a pixel below zero; the host is never told a value outside 0 … 1.
 void XyPadADSR::setPlainValue (Axis axis, double plain)
 {
-    if (parameters[slotOf (axis)] != nullptr)
-        processor.edits.set (rowOf (axis), juce::jlimit (0.0f, 1.0f, static_cast<float> (plain / fullScale)), EditOrigin::padThumb);
+    edits.set (rowOf (axis), juce::jlimit (0.0f, 1.0f, static_cast<float> (plain / fullScale)), EditOrigin::padThumb);
 }
 
 // The parameters hold whole steps, on which this also equals the truncated floating-point
@@ -432,12 +427,10 @@ void XyPadADSR::showStageValue (Axis axis)
 
 void XyPadADSR::beginGesture (Axis axis)
 {
-    if (parameters[slotOf (axis)] != nullptr)
-        processor.edits.begin (rowOf (axis));
+    edits.begin (rowOf (axis));
 }
 
 void XyPadADSR::endGesture (Axis axis)
 {
-    if (parameters[slotOf (axis)] != nullptr)
-        processor.edits.end (rowOf (axis));
+    edits.end (rowOf (axis));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterEdits.h"
+#include "core/SoundParameters.h"
 #include "ui/StyleSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -81,7 +82,7 @@ public:
     };
 
     // Envelope envelopeIndex (0 or 1) of the processor, which must outlive the pad.
-    XyPadADSR (MyPluginAudioProcessor* processor, int envelopeIndex);
+    XyPadADSR (SoundParameters& sound, ParameterEdits& edits, int envelopeIndex);
 
     void paint (juce::Graphics&) override;
 
@@ -115,13 +116,10 @@ private:
     double attackWidth = 0.0;
     double decayWidth = 0.0;
 
-    MyPluginAudioProcessor& processor;
+    SoundParameters& sound;
+    ParameterEdits& edits;
     const int envelope;
     SharedLook panelLnf;
-
-    // Found once: a drag step sets them without looking anything up. Null only if the processor
-    // lacks the stage's parameter.
-    std::array<juce::RangedAudioParameter*, numAxes> parameters {};
 
     std::array<std::vector<juce::Label*>, numAxes> axisFields;
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 // The hardware link: turns every parameter change into a frame for the instrument, applies the
-// frames the instrument sends, forwards the host's MIDI, and owns the open ports. Whether a
-// change goes to the instrument, may be an echo of the instrument, or marks the current preset
-// is the change's origin's (EditOrigins).
+// frames the instrument sends, forwards the host's MIDI, and owns the open ports. What a change
+// does here (whether it goes to the instrument, may be the instrument's own value coming back
+// through the host, or marks the current preset) follows its origin (EditOrigins).
 class TMidiProcessor : public SoundParameters::Listener,
                        public juce::MidiInputCallback,
                        private juce::AsyncUpdater

@@ -55,6 +55,11 @@ void MyPluginAudioProcessor::reconnect (const PortChoices& choices)
     }
 }
 
+EditorParts MyPluginAudioProcessor::editorParts() noexcept
+{
+    return { *this, sound, edits, stateLock, *midiProcessor, *presetManager, presetBar, ports, linkStatus, captions, tooltipWindow };
+}
+
 juce::AudioProcessorEditor* MyPluginAudioProcessor::createEditor()
 {
     return PluginFactory::createEditor (*this, FileDialogs::native()).release();
@@ -70,7 +75,7 @@ namespace PluginFactory
     std::unique_ptr<MyPluginAudioProcessorEditor> createEditor (MyPluginAudioProcessor& processor,
                                                                 std::shared_ptr<FileDialogs> dialogs)
     {
-        auto editor = std::make_unique<MyPluginAudioProcessorEditor> (processor, std::move (dialogs));
+        auto editor = std::make_unique<MyPluginAudioProcessorEditor> (processor.editorParts(), std::move (dialogs));
         processor.midiProcessor->setView (editor.get());
         return editor;
     }

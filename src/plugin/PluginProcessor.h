@@ -5,6 +5,7 @@
 #include "core/PortChoices.h"
 #include "core/PresetBarState.h"
 #include "core/StateLock.h"
+#include "editor/EditorParts.h"
 #include "link/LinkStatus.h"
 #include "link/MidiProcessor.h"
 #include "link/PortSelection.h"
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class LinkClock;
@@ -77,6 +77,9 @@ public:
     // date, taken under the state lock.
     juce::ValueTree copyState();
 
+    // What the window is given of this instance.
+    EditorParts editorParts() noexcept;
+
     // What the hardware link is given of this instance (for a link built anew by a test).
     TMidiProcessor::Parts linkParts() noexcept { return { sound, edits, stateLock, linkStatus, presetBar }; }
 
@@ -102,11 +105,7 @@ public:
 
     EditorTooltipWindow tooltipWindow { 700 };
 
-    // The texts the modulation tabs are made of: per slot, its source, modulator and destination.
-    // The editor's, message thread.
-    std::vector<juce::String> modSourceNames { "modSource1", "modSource2", "modSource3", "modSource4" };
-    std::vector<juce::String> modModulatorNames { "modModulator1", "modModulator2", "modModulator3", "modModulator4" };
-    std::vector<juce::String> modDestNames { "modDest1", "modDest2", "modDest3", "modDest4" };
+    ModulationCaptionTexts captions;
 
 private:
     // Hands a restored state's choices over to the message thread, from whichever thread the host

@@ -135,7 +135,7 @@ TEST (EditorLink, TheOpenEditorGetsTheNewsAndAClosedOneNothing)
 
     setChoice (plugin, Rows::Mod::destination[0], 2);
     processor.midiProcessor->deliverViewUpdates();
-    EXPECT_EQ (processor.modDestNames[0], "VCA LEVEL");
+    EXPECT_EQ (processor.captions.modDestNames[0], "VCA LEVEL");
 
     // News still waiting when the window closes is dropped, and a later change reaches nobody.
     setChoice (plugin, Rows::Mod::destination[0], 3);
@@ -145,7 +145,7 @@ TEST (EditorLink, TheOpenEditorGetsTheNewsAndAClosedOneNothing)
     processor.midiProcessor->deliverViewUpdates();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    EXPECT_EQ (processor.modDestNames[0], "VCA LEVEL");
+    EXPECT_EQ (processor.captions.modDestNames[0], "VCA LEVEL");
     EXPECT_EQ (processor.presetBar.modifiedMarkArmed.load(), 1);
 }
 
@@ -173,11 +173,11 @@ TEST (ModulationCaptions, NameTheSlotsSourceModulatorAndDestination)
         setChoice (plugin, Rows::Mod::modulator[c.slot], c.modulator);
         setChoice (plugin, Rows::Mod::destination[c.slot], c.destination);
 
-        EXPECT_EQ (ModulationCaptions::update (processor, c.slot), c.caption) << "slot " << c.slot;
+        EXPECT_EQ (ModulationCaptions::update (processor.editorParts(), c.slot), c.caption) << "slot " << c.slot;
 
         const auto index = static_cast<size_t> (c.slot);
-        EXPECT_EQ (processor.modSourceNames[index] + " & " + processor.modModulatorNames[index] + " \n "
-                       + processor.modDestNames[index],
+        EXPECT_EQ (processor.captions.modSourceNames[index] + " & " + processor.captions.modModulatorNames[index] + " \n "
+                       + processor.captions.modDestNames[index],
                    c.caption);
     }
 }
@@ -188,8 +188,8 @@ TEST (ModulationCaptions, AreComputedWhenTheEditorOpens)
     auto& processor = *plugin.processor;
 
     setChoice (plugin, Rows::Mod::source[3], 7);
-    EXPECT_EQ (processor.modSourceNames[3], "modSource4");
+    EXPECT_EQ (processor.captions.modSourceNames[3], "modSource4");
 
     const auto editor = openEditor (processor);
-    EXPECT_EQ (processor.modSourceNames[3], "AFTERTOUCH");
+    EXPECT_EQ (processor.captions.modSourceNames[3], "AFTERTOUCH");
 }

@@ -719,7 +719,7 @@ TEST (WindowPicture, TheChosenModulationSlotShowsItsOwnTitle)
         auto& panel = editor->modPanels[static_cast<size_t> (slot)];
         const auto shown = WidgetGallery::renderComponent (*editor).getClippedImage (editor->getLocalArea (&panel, insideTitle));
 
-        TMod alone (slot, *plugin.processor);
+        TMod alone (slot, plugin.processor->editorParts());
         alone.setBounds (panel.getBounds());
         const auto own = WidgetGallery::renderComponent (alone).getClippedImage (insideTitle);
 

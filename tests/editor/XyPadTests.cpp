@@ -25,7 +25,7 @@ namespace
     struct PadRig
     {
         explicit PadRig (float plainForAll, int envelopeIndex = 0, bool withFields = true)
-            : envelope (envelopeIndex), pad (&processor, envelopeIndex)
+            : envelope (envelopeIndex), pad (processor.sound, processor.edits, envelopeIndex)
         {
             for (const auto axis : allAxes)
                 setPlain (axis, plainForAll);

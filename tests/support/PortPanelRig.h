@@ -65,7 +65,7 @@ struct PanelRig
 
     ControlPanel& openPanel()
     {
-        panel = std::make_unique<ControlPanel> (*processor);
+        panel = std::make_unique<ControlPanel> (processor->editorParts());
         panel->setSize (650, 20);
         return *panel;
     }
