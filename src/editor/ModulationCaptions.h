@@ -3,7 +3,7 @@
 #include "core/PluginProcessor.h"
 
 // The caption of a modulation slot's tab, made of the texts of its current source, modulator and
-// destination: "LFO & WHELL \n VCF CUTOFF".
+// destination: "LFO & WHEEL \n VCF CUTOFF".
 namespace ModulationCaptions
 {
     // Reads the slot's (0-3) three routing parameters, stores their texts in the processor's
