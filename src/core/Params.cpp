@@ -4,43 +4,37 @@
 
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <type_traits>
 
-TControllers Controllers;
+const TControllers Controllers;
+
+TControllers::TControllers()
+{
+    for (int r = 0; r < numRows; ++r)
+    {
+        const auto& row = ParameterTable::row (r);
+        auto& record = rows[static_cast<size_t> (r)];
+        record.ID = row.id;
+        record.name = row.name;
+        record.label = row.caption;
+        record.kind = static_cast<int> (row.kind);
+        record.defaultValue = static_cast<float> (row.defaultValue);
+        record.readout = row.readout;
+
+        if (row.kind == ParameterKind::list)
+            record.choices = juce::StringArray (row.choices.names, row.choices.count);
+
+        if (row.kind == ParameterKind::continuous)
+            record.range = juce::NormalisableRange<float> (0.0f, static_cast<float> (row.highest), 1.0f);
+
+        rowByID[record.ID] = r;
+    }
+}
 
 int TControllers::rowOf (const juce::String& parameterID) const
 {
     const auto it = rowByID.find (parameterID);
     return it == rowByID.end() ? -1 : it->second;
-}
-
-void PrepareControllers()
-{
-    static std::once_flag once;
-
-    std::call_once (once, []
-    {
-        for (int r = 0; r < TControllers::numRows; ++r)
-        {
-            const auto& row = ParameterTable::row (r);
-            auto& record = Controllers.row (r);
-            record.ID = row.id;
-            record.name = row.name;
-            record.label = row.caption;
-            record.kind = static_cast<int> (row.kind);
-            record.defaultValue = static_cast<float> (row.defaultValue);
-            record.readout = row.readout;
-
-            if (row.kind == ParameterKind::list)
-                record.choices = juce::StringArray (row.choices.names, row.choices.count);
-
-            if (row.kind == ParameterKind::continuous)
-                record.range = juce::NormalisableRange<float> (0.0f, static_cast<float> (row.highest), 1.0f);
-
-            Controllers.rowByID[record.ID] = r;
-        }
-    });
 }
 
 namespace
@@ -119,8 +113,6 @@ namespace Params
 
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     {
-        PrepareControllers();
-
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         std::unique_ptr<juce::AudioProcessorParameterGroup> open;
         int openGroup = -1;

@@ -30,12 +30,15 @@ struct TController
 };
 
 // The process-wide records of every instrument control, addressed by the parameter's index in the
-// parameter table (its host index). It is filled once per process; after that every reader on
-// every thread sees the same immutable records.
+// parameter table (its host index). The one instance is filled from the table when the program
+// starts, before any code can read it; after that every reader on every thread sees the same
+// immutable records.
 class TControllers
 {
 public:
     static constexpr int numRows = ParameterTable::count;
+
+    TControllers();
 
     const TController& operator[] (int row) const { return rows[static_cast<size_t> (row)]; }
 
@@ -43,19 +46,11 @@ public:
     int rowOf (const juce::String& parameterID) const;
 
 private:
-    friend void PrepareControllers();
-
-    TController& row (int r) { return rows[static_cast<size_t> (r)]; }
-
     std::array<TController, numRows> rows;
     std::map<juce::String, int> rowByID;
 };
 
-extern TControllers Controllers;
-
-// Fills every row of Controllers. Safe to call from any number of processors on any thread:
-// only the first call writes.
-void PrepareControllers();
+extern const TControllers Controllers;
 
 namespace Params
 {
@@ -63,7 +58,6 @@ namespace Params
     // and as its text the readout the window shows.
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index);
 
-    // The host parameters of every row of the parameter table, in their groups and in table order
-    // (fills the controller records first).
+    // The host parameters of every row of the parameter table, in their groups and in table order.
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 }
