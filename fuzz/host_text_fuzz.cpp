@@ -10,7 +10,14 @@
 // same value.
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    // A host's text reaches a parameter as a JUCE string made from the host's own (VST3 hands over
+    // UTF-16): always valid text.
+    const auto* bytes = reinterpret_cast<const char*> (data);
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
+        return 0;
+
+    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (size));
 
     for (int i = 0; i < ParameterTable::count; ++i)
     {

@@ -15,7 +15,8 @@ namespace
                 if (const auto& row = ParameterTable::row (r); row.travels())
                     result[n++] = { row.id, row.address, row.type, row.wire, r };
 
-            std::stable_sort (result.begin(), result.end(), [] (const SysexMapEntry& a, const SysexMapEntry& b)
+            // Every entry has an address and type of its own, so the order is total.
+            std::sort (result.begin(), result.end(), [] (const SysexMapEntry& a, const SysexMapEntry& b)
             {
                 const auto key = [] (const SysexMapEntry& e) { return ((e.address >> 4) << 16) | (e.type << 8) | (e.address & 0x0F); };
                 return key (a) < key (b);
