@@ -87,10 +87,7 @@ namespace
         const ParameterRow& row;
         std::atomic<float> held { 0.0f };
     };
-}
 
-namespace Params
-{
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
     {
         const auto& row = ParameterTable::row (index);
@@ -110,7 +107,10 @@ namespace Params
                 return std::make_unique<Kept<juce::AudioParameterBool>> (row, id, row.name, row.defaultValue != 0);
         }
     }
+}
 
+namespace Params
+{
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;

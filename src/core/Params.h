@@ -54,10 +54,7 @@ extern const TControllers Controllers;
 
 namespace Params
 {
-    // The host parameter of the parameter table's row at index: its range or choices and default,
-    // and as its text the readout the window shows.
-    std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index);
-
-    // The host parameters of every row of the parameter table, in their groups and in table order.
+    // The host parameters of every row of the parameter table, in their groups and in table order:
+    // each with its range or choices and default, and as its text the readout the window shows.
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 }

@@ -131,18 +131,21 @@ TEST (HostText, EveryParameterShowsItsReadoutAndReadsTypedTextBack)
     EXPECT_EQ (numbers + lists + toggles, processor.getParameters().size());
 }
 
-TEST (HostText, TheHostShowsWhatTheWindowShowsAtEveryValue)
+TEST (HostText, EveryTextReadsBackAsAValueThatShowsTheSameText)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
     // Every value of a continuous parameter shows a number of its form, and that text typed back
     // sets a value that shows the same text.
+    int checked = 0;
+
     for (auto* parameter : processor.getParameters())
     {
-        auto& p = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
-
-        if (p.getNumSteps() != 1024)
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr)
             continue;
+
+        ++checked;
+        auto& p = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
 
         for (int v = 0; v <= 1023; ++v)
         {
@@ -150,6 +153,8 @@ TEST (HostText, TheHostShowsWhatTheWindowShowsAtEveryValue)
             ASSERT_EQ (p.getText (p.getValueForText (text), 100), text) << p.paramID << " at " << v;
         }
     }
+
+    EXPECT_EQ (checked, 54);  // all but the 24 lists and 17 switches
 }
 
 TEST (HostText, TextThatNamesNoValueKeepsTheValue)

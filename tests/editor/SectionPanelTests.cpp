@@ -611,6 +611,38 @@ TEST (Mirror, ReadoutsFollowEveryValueOfEveryKnob)
     }
 }
 
+// What a host shows for a parameter is the number the window shows for it, at every value a knob or
+// an envelope field passes through, between steps and at negative readouts included.
+TEST (Mirror, TheHostShowsTheNumbersTheWindowShows)
+{
+    OpenWindow window;
+    const float values[] = { 0.0f, 10.0f, 255.0f, 256.0f, 269.0f, 300.0f, 511.0f, 512.0f, 1013.0f, 1018.0f, 1022.0f, 1023.0f };
+
+    for (const auto value : values)
+    {
+        for (int row = 0; row < TControllers::numRows; ++row)
+            if (Controllers[row].kind == TController::continuous)
+                window.plugin.setPlain (Controllers[row].ID, value);
+
+        window.deliver();
+
+        for (int row = 0; row < TControllers::numRows; ++row)
+        {
+            if (Controllers[row].kind != TController::continuous)
+                continue;
+
+            auto& parameter = window.parameter (row);
+            const auto hostText = parameter.getText (parameter.getValue(), 100);
+            auto& panel = window.panelOf (row);
+
+            const auto stage = static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) % Rows::Eg::stride);
+            const auto* readout = panel.readout (row);
+            const auto shown = readout != nullptr ? readout->getText() : window.envelopePanelOf (row)->field (stage).getText();
+            EXPECT_EQ (hostText, shown) << Controllers[row].ID << " at " << value;
+        }
+    }
+}
+
 TEST (Mirror, TheModulationTabsTakeTheirSlotsRouting)
 {
     OpenWindow window;

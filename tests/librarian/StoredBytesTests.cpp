@@ -93,8 +93,9 @@ TEST (StoredBytes, ARandomSoundIsStoredAsBefore)
     FreshInstance fresh;
     std::mt19937 random (20261213);
 
-    // A legal value is one of the parameter's steps: every whole number of a continuous
-    // parameter's range, every choice of a list, off and on.
+    // Any fraction of the range, which the parameter holds as one of its legal values: a whole
+    // number of a continuous parameter's range (JUCE counts its steps as a float's), a choice of a
+    // list, off or on.
     for (auto* parameter : fresh.processor.getParameters())
     {
         const auto steps = parameter->getNumSteps();
