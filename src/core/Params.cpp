@@ -88,23 +88,24 @@ namespace
         std::atomic<float> held { 0.0f };
     };
 
+    // The host parameter of the parameter table's row at index. Its texts are the controller
+    // record's, shared rather than copied.
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
     {
         const auto& row = ParameterTable::row (index);
-        const juce::ParameterID id { row.id, 1 };
+        const auto& record = Controllers[index];
+        const juce::ParameterID id { record.ID, 1 };
 
         switch (row.kind)
         {
             case ParameterKind::continuous:
-                return std::make_unique<Kept<juce::AudioParameterFloat>> (
-                    row, id, row.name, juce::NormalisableRange<float> (0.0f, static_cast<float> (row.highest), 1.0f),
-                    static_cast<float> (row.defaultValue));
+                return std::make_unique<Kept<juce::AudioParameterFloat>> (row, id, record.name, record.range,
+                                                                          static_cast<float> (row.defaultValue));
             case ParameterKind::list:
-                return std::make_unique<Kept<juce::AudioParameterChoice>> (
-                    row, id, row.name, juce::StringArray (row.choices.names, row.choices.count), row.defaultValue);
+                return std::make_unique<Kept<juce::AudioParameterChoice>> (row, id, record.name, record.choices, row.defaultValue);
             case ParameterKind::toggle:
             default:
-                return std::make_unique<Kept<juce::AudioParameterBool>> (row, id, row.name, row.defaultValue != 0);
+                return std::make_unique<Kept<juce::AudioParameterBool>> (row, id, record.name, row.defaultValue != 0);
         }
     }
 }

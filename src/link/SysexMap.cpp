@@ -1,32 +1,41 @@
 #include "link/SysexMap.h"
 
-#include <algorithm>
 
 namespace
 {
-    const std::array<SysexMapEntry, SysexMap::numEntries>& table() noexcept
+    // Ordered as the instrument lists its parameters: by group, then type, then index. Every entry
+    // has an address and type of its own, so the order is total.
+    constexpr int orderOf (const SysexMapEntry& e) noexcept
     {
-        static const auto entries = []
-        {
-            std::array<SysexMapEntry, SysexMap::numEntries> result {};
-            size_t n = 0;
-
-            for (int r = 0; r < ParameterTable::count; ++r)
-                if (const auto& row = ParameterTable::row (r); row.travels())
-                    result[n++] = { row.id, row.address, row.type, row.wire, r };
-
-            // Every entry has an address and type of its own, so the order is total.
-            std::sort (result.begin(), result.end(), [] (const SysexMapEntry& a, const SysexMapEntry& b)
-            {
-                const auto key = [] (const SysexMapEntry& e) { return ((e.address >> 4) << 16) | (e.type << 8) | (e.address & 0x0F); };
-                return key (a) < key (b);
-            });
-
-            return result;
-        }();
-
-        return entries;
+        return ((e.address >> 4) << 16) | (e.type << 8) | (e.address & 0x0F);
     }
+
+    // Made when the program is compiled, so that reading it on a change costs nothing more.
+    constexpr std::array<SysexMapEntry, SysexMap::numEntries> makeTable() noexcept
+    {
+        std::array<SysexMapEntry, SysexMap::numEntries> result {};
+        size_t n = 0;
+
+        for (int r = 0; r < ParameterTable::count; ++r)
+        {
+            const auto& row = ParameterTable::row (r);
+
+            if (! row.travels())
+                continue;
+
+            SysexMapEntry entry { row.id, row.address, row.type, row.wire, r };
+            auto at = n++;
+
+            for (; at > 0 && orderOf (entry) < orderOf (result[at - 1]); --at)
+                result[at] = result[at - 1];
+
+            result[at] = entry;
+        }
+
+        return result;
+    }
+
+    constexpr auto table = makeTable();
 
     constexpr int numTypes = 17;
 
@@ -39,8 +48,8 @@ namespace
             result.fill (-1);
 
             for (int i = 0; i < SysexMap::numEntries; ++i)
-                result[static_cast<size_t> (table()[static_cast<size_t> (i)].address * numTypes
-                                            + table()[static_cast<size_t> (i)].type)] = static_cast<std::int8_t> (i);
+                result[static_cast<size_t> (table[static_cast<size_t> (i)].address * numTypes
+                                            + table[static_cast<size_t> (i)].type)] = static_cast<std::int8_t> (i);
 
             return result;
         }();
@@ -83,7 +92,7 @@ namespace
 
 namespace SysexMap
 {
-    const std::array<SysexMapEntry, numEntries>& entries() noexcept { return table(); }
+    const std::array<SysexMapEntry, numEntries>& entries() noexcept { return table; }
 
     int find (std::uint8_t address, std::uint8_t type) noexcept
     {
