@@ -3,7 +3,7 @@
 // The least a plug-in with XERIL Control's parameters can be: the same 95 parameters in the same
 // groups, an empty audio callback that hands MIDI back, its state as the parameters' XML. The
 // baseline of the benchmarks, in process and as a plug-in of its own.
-#include "core/Params.h"
+#include "plugin/HostParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,62 +1,95 @@
 #pragma once
 
-// The fixed row numbers of the controller table. Sections with several slots (modulation slots,
-// oscillators, envelopes) keep each control's rows together, one row per slot from a base row,
-// so `Rows::Mod::source[2]` is the source of modulation slot 3.
+#include "core/ParameterTable.h"
+
+// Named indices of the parameter table, for the code that places or handles particular controls.
+// Sections with several slots (modulation slots, oscillators, envelopes) list each slot's
+// parameters together, one block per slot, so `Rows::Mod::source[2]` is the source of modulation
+// slot 3. Every index is looked up by its ID when the program is compiled.
 namespace Rows
 {
+    constexpr int at (std::string_view id)
+    {
+        const auto index = ParameterTable::indexOf (id);
+        return index >= 0 ? index : throw "no such parameter";
+    }
+
     struct PerSlot
     {
         int base;
-        constexpr int operator[] (int slot) const noexcept { return base + slot; }
+        int stride;
+        constexpr int operator[] (int slot) const noexcept { return base + slot * stride; }
     };
 
     namespace Mod
     {
         constexpr int numSlots = 4;
-        constexpr PerSlot coarse { 0 }, fine { 4 }, bipolar { 8 }, source { 12 }, modulator { 16 }, destination { 20 };
+        constexpr int stride = at ("MOD2_SRC") - at ("MOD1_SRC");
+        constexpr PerSlot source { at ("MOD1_SRC"), stride }, modulator { at ("MOD1_CTRL"), stride },
+                          coarse { at ("MOD1_COARSE"), stride }, fine { at ("MOD1_FINE"), stride },
+                          bipolar { at ("MOD1_BIPOLAR"), stride }, destination { at ("MOD1_DEST"), stride };
 
-        // Source, modulator and destination: the rows a slot's caption is made of.
-        constexpr bool isRouting (int row) noexcept { return row >= source.base && row < destination.base + numSlots; }
+        constexpr int first = at ("MOD1_SRC");
+        constexpr bool isModulation (int row) noexcept { return row >= first && row < first + numSlots * stride; }
 
         // The slot (0-3) of any modulation row.
-        constexpr int slotOf (int row) noexcept { return (row - coarse.base) % numSlots; }
+        constexpr int slotOf (int row) noexcept { return (row - first) / stride; }
+
+        // Source, modulator and destination: the rows a slot's caption is made of.
+        constexpr bool isRouting (int row) noexcept
+        {
+            if (! isModulation (row))
+                return false;
+
+            const auto inFirstSlot = row - slotOf (row) * stride;
+            return inFirstSlot == source.base || inFirstSlot == modulator.base || inFirstSlot == destination.base;
+        }
     }
 
     namespace Osc
     {
         constexpr int numSlots = 4;
-        constexpr PerSlot semitones { 24 }, detune { 28 }, waveMode { 32 }, retrig { 36 }, waveShape { 40 }, phase { 44 },
-                          modulation { 50 }, mixLevel { 62 };
+        constexpr int stride = at ("OSC2_WAVEMODE") - at ("OSC1_WAVEMODE");
+        constexpr PerSlot semitones { at ("OSC1_SEMITONES"), stride }, detune { at ("OSC1_DETUNE"), stride },
+                          waveMode { at ("OSC1_WAVEMODE"), stride }, retrig { at ("OSC1_RETRIG"), stride },
+                          waveShape { at ("OSC1_WAVESHAPE"), stride }, phase { at ("OSC1_PHASE"), stride },
+                          modulation { at ("OSC1_MODULATION"), stride }, mixLevel { at ("MIX_LEVEL1"), stride };
 
         // Only oscillators 1 and 3 have an FM depth (from oscillators 2 and 4).
-        constexpr int fmDepth1 = 48, fmDepth3 = 49;
+        constexpr int fmDepth1 = at ("OSC1_FMDEPTH"), fmDepth3 = at ("OSC3_FMDEPTH");
     }
 
     namespace Oscs
     {
-        constexpr int keyboardMode = 54, portamentoTime = 55, legato = 56, envelopeAttack = 57, envelopeDecay = 58,
-                      envelopeSustain = 59, envelopeRetrig = 60, pitchBendRange = 61;
+        constexpr int keyboardMode = at ("KBD_MODE"), portamentoTime = at ("OSCS_PORTATIME"), legato = at ("OSCS_LEGATOEN"),
+                      envelopeAttack = at ("OSCS_ENVA"), envelopeDecay = at ("OSCS_ENVD"), envelopeSustain = at ("OSCS_ENVSUSEN"),
+                      envelopeRetrig = at ("OSCS_ENVRETRIG"), pitchBendRange = at ("OSCS_PBRANGE");
     }
 
     namespace Vcf
     {
-        constexpr int cutoff = 66, resonance = 67, envelopeSource = 68, amount = 69;
+        constexpr int cutoff = at ("FLT_CUTOFF"), resonance = at ("FLT_RESONANCE"), envelopeSource = at ("FLT_EGSOURCE"),
+                      amount = at ("FLT_AMOUNT");
     }
 
     namespace Vca
     {
-        constexpr int drive = 70, envelopeSource = 71, amount = 72, volume = 73;
+        constexpr int drive = at ("AMP_DRIVE"), envelopeSource = at ("AMP_EGSOURCE"), amount = at ("AMP_AMOUNT"),
+                      volume = at ("AMP_VOLUME");
     }
 
     namespace Eg
     {
         constexpr int numSlots = 2;
-        constexpr PerSlot hold { 74 }, attack { 76 }, decay { 78 }, sustain { 80 }, release { 82 }, retrig { 84 }, cycle { 86 };
+        constexpr int stride = at ("EG2_HOLD") - at ("EG1_HOLD");
+        constexpr PerSlot hold { at ("EG1_HOLD"), stride }, attack { at ("EG1_ATTACK"), stride }, decay { at ("EG1_DECAY"), stride },
+                          sustain { at ("EG1_SUSTAIN"), stride }, release { at ("EG1_RELEASE"), stride },
+                          retrig { at ("EG1_RETRIG"), stride }, cycle { at ("EG1_CYCLE"), stride };
     }
 
     namespace Lfo
     {
-        constexpr int rate = 88, slope = 89, form = 90, phase = 91, retrig = 92, sync = 93, vibratoRate = 94;
+        constexpr int rate = at ("LFO_RATE"), slope = at ("LFO_SLOPE"), form = at ("LFO_FORM"), phase = at ("LFO_PHASE"),
+                      retrig = at ("LFO_RETRIG"), sync = at ("LFO_SYNC"), vibratoRate = at ("VIBR_RATE");
     }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/ParameterTable.h"
+
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <map>
 
-// One record per instrument control: what the host sees (ID, name, choices, range, default) plus
-// the caption that the editor shows and the kind of control.
+// One record per instrument control, made from its row of the parameter table in the JUCE types
+// the panels use: what the host sees (ID, name, choices, range, default) plus the caption that
+// the editor shows, the kind of control and how its value is shown.
 struct TController
 {
     enum Kind : int
@@ -23,15 +26,19 @@ struct TController
     juce::String label;
     float defaultValue = 0.0f;
     int kind = list;
+    Readout readout = Readout::choice;
 };
 
-// The process-wide table of the 95 instrument controls, addressed by fixed row numbers.
-// It is filled once per process; after that every reader on every thread sees the same
+// The process-wide records of every instrument control, addressed by the parameter's index in the
+// parameter table (its host index). The one instance is filled from the table when the program
+// starts, before any code can read it; after that every reader on every thread sees the same
 // immutable records.
 class TControllers
 {
 public:
-    static constexpr int numRows = 95;
+    static constexpr int numRows = ParameterTable::count;
+
+    TControllers();
 
     const TController& operator[] (int row) const { return rows[static_cast<size_t> (row)]; }
 
@@ -39,38 +46,8 @@ public:
     int rowOf (const juce::String& parameterID) const;
 
 private:
-    friend void PrepareControllers();
-
-    TController& row (int r) { return rows[static_cast<size_t> (r)]; }
-
     std::array<TController, numRows> rows;
     std::map<juce::String, int> rowByID;
 };
 
-extern TControllers Controllers;
-
-// Fills every row of Controllers. Safe to call from any number of processors on any thread:
-// only the first call writes.
-void PrepareControllers();
-
-namespace Params
-{
-    // A host parameter group: its ID, its name and its controller rows in host order.
-    struct Group
-    {
-        const char* id;
-        const char* name;
-        std::vector<int> rows;
-    };
-
-    // The eight parameter groups, in the order the host sees them.
-    const std::vector<Group>& hostGroups();
-
-    // Every controller row in host order (95 entries).
-    const std::vector<int>& hostOrder();
-
-    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const TController& record);
-
-    // The host parameters of every row, in their groups and host order (fills the table first).
-    juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
-}
+extern const TControllers Controllers;

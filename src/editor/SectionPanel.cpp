@@ -1,8 +1,8 @@
 #include "editor/SectionPanel.h"
 
 #include "core/Params.h"
+#include "core/ReadoutText.h"
 #include "core/WholeNumber.h"
-#include "editor/NumberText.h"
 
 #include <cmath>
 
@@ -30,25 +30,10 @@ namespace
     }
 }
 
-const juce::String& readoutText (Readout readout, double position)
-{
-    switch (readout)
-    {
-        case Readout::semitones:      return numberText (WholeNumber::truncated (48.0 * position - 24.0, -24, 24));
-        case Readout::plusMinus50:    return numberText (WholeNumber::truncated (100.0 * position - 50.0, -50, 50));
-        case Readout::zeroTo99:       return numberText (WholeNumber::rounded (99.0 * position, 0, 99));
-        case Readout::pitchBendRange: return numberText (WholeNumber::rounded (12.0 * position, 0, 12));
-        case Readout::none:           break;
-    }
-
-    static const juce::String none;
-    return none;
-}
-
-ControlSpec ControlSpec::knob (int row, int x, int y, Readout r) { return { Kind::knob, row, { x, y }, r, {} }; }
-ControlSpec ControlSpec::bipolarKnob (int row, int x, int y, Readout r) { return { Kind::bipolarKnob, row, { x, y }, r, {} }; }
-ControlSpec ControlSpec::toggle (int row, int x, int y) { return { Kind::toggle, row, { x, y }, Readout::none, {} }; }
-ControlSpec ControlSpec::list (int row, int x, int y, ListSize size) { return { Kind::list, row, { x, y }, Readout::none, size }; }
+ControlSpec ControlSpec::knob (int row, int x, int y) { return { Kind::knob, row, { x, y }, {} }; }
+ControlSpec ControlSpec::bipolarKnob (int row, int x, int y) { return { Kind::bipolarKnob, row, { x, y }, {} }; }
+ControlSpec ControlSpec::toggle (int row, int x, int y) { return { Kind::toggle, row, { x, y }, {} }; }
+ControlSpec ControlSpec::list (int row, int x, int y, ListSize size) { return { Kind::list, row, { x, y }, size }; }
 
 //==============================================================================
 class SectionPanel::Control : public MirroredControl
@@ -88,7 +73,7 @@ public:
         knob.setValue (sound.plainValue (spec.row), juce::dontSendNotification);
 
         // What a screen reader says is what the readout shows.
-        knob.textFromValueFunction = [this] (double value) { return readoutText (spec.readout, positionOf (value)); };
+        knob.textFromValueFunction = [this] (double value) { return readoutText (value); };
         keepAwayFromTheKeyboard (knob);
 
         readout.setJustificationType (juce::Justification::centred);
@@ -105,7 +90,7 @@ public:
         showReadout();
     }
 
-    void showReadout() { readout.setText (readoutText (spec.readout, positionOf (knob.getValue())), juce::dontSendNotification); }
+    void showReadout() { readout.setText (readoutText (knob.getValue()), juce::dontSendNotification); }
 
     float normalisedValue() const
     {
@@ -118,7 +103,10 @@ public:
     juce::Label readout;
 
 private:
-    double positionOf (double value) const { return (value - rangeStart) / (rangeEnd - rangeStart); }
+    const juce::String& readoutText (double value) const
+    {
+        return ReadoutText::numberText (record.readout, value - rangeStart, static_cast<int> (rangeEnd - rangeStart));
+    }
 
     double rangeStart = 0.0, rangeEnd = 1023.0;
 };

@@ -23,22 +23,8 @@ public:
     virtual void showValue (float plainValue) = 0;
 };
 
-// How a knob's readout puts the knob's position p (0 to 1) into a number.
-enum class Readout
-{
-    none,
-    semitones,       // integer part of 48p - 24
-    plusMinus50,     // integer part of 100p - 50
-    zeroTo99,        // 99p, rounded
-    pitchBendRange   // 12p, rounded
-};
-
-// The readout's text at a knob position (0 to 1). The texts are made once, so that showing one
-// allocates nothing.
-const juce::String& readoutText (Readout, double position);
-
-
-// One control of a section panel: which controller row it edits, where it sits and how it shows.
+// One control of a section panel: which parameter it edits (its index in the parameter table,
+// which also says how its value reads), where it sits and how it shows.
 struct ControlSpec
 {
     enum class Kind
@@ -62,11 +48,10 @@ struct ControlSpec
     Kind kind;
     int row;
     juce::Point<int> position;
-    Readout readout = Readout::none;
     ListSize listSize {};
 
-    static ControlSpec knob (int row, int x, int y, Readout);
-    static ControlSpec bipolarKnob (int row, int x, int y, Readout);
+    static ControlSpec knob (int row, int x, int y);
+    static ControlSpec bipolarKnob (int row, int x, int y);
     static ControlSpec toggle (int row, int x, int y);
     static ControlSpec list (int row, int x, int y, ListSize);
 };

@@ -26,19 +26,19 @@ namespace
 
         PanelSpec spec { "Oscillator " + n, "Osc " + n };
         spec.controls = {
-            bipolarKnob (semitones[i], 10, 40, Readout::semitones),
-            bipolarKnob (detune[i],    56, 40, Readout::plusMinus50),
+            bipolarKnob (semitones[i], 10, 40),
+            bipolarKnob (detune[i],    56, 40),
             list        (waveMode[i], 102, 40, oscillatorList),
-            knob        (waveShape[i], 173, 40, Readout::zeroTo99),
-            knob        (phase[i],    219, 40, Readout::zeroTo99),
-            knob        (mixLevel[i], 311, 40, Readout::zeroTo99),
+            knob        (waveShape[i], 173, 40),
+            knob        (phase[i],    219, 40),
+            knob        (mixLevel[i], 311, 40),
             toggle      (retrig[i],   357, 30),
             toggle      (modulation[i], 357, 72),
         };
 
         // Only oscillators 1 and 3 have an FM input (from oscillators 2 and 4).
         if (i == 0 || i == 2)
-            spec.controls.push_back (knob (i == 0 ? fmDepth1 : fmDepth3, 265, 40, Readout::zeroTo99));
+            spec.controls.push_back (knob (i == 0 ? fmDepth1 : fmDepth3, 265, 40));
 
         return spec;
     }
@@ -50,10 +50,10 @@ namespace
         PanelSpec spec { "Oscillators control ", "Oscillators" };
         spec.controls = {
             list   (keyboardMode,   10, 40, commonList),
-            knob   (pitchBendRange, 86, 40, Readout::pitchBendRange),
-            knob   (portamentoTime, 132, 40, Readout::zeroTo99),
-            knob   (envelopeAttack, 178, 40, Readout::zeroTo99),
-            knob   (envelopeDecay,  224, 40, Readout::zeroTo99),
+            knob   (pitchBendRange, 86, 40),
+            knob   (portamentoTime, 132, 40),
+            knob   (envelopeAttack, 178, 40),
+            knob   (envelopeDecay,  224, 40),
             list   (envelopeRetrig, 270, 40, commonList),
             toggle (legato,          357, 30),
             toggle (envelopeSustain, 357, 70),
@@ -69,13 +69,13 @@ namespace
         spec.outlineColour = &CustomLNF::panelOutlineColour;
         spec.listClick = Click::isIgnored;
         spec.controls = {
-            knob        (rate,         10, 40, Readout::zeroTo99),
-            bipolarKnob (slope,        56, 40, Readout::plusMinus50),
+            knob        (rate,         10, 40),
+            bipolarKnob (slope,        56, 40),
             list        (form,        102, 40, commonList),
-            knob        (phase,       168, 40, Readout::zeroTo99),
+            knob        (phase,       168, 40),
             list        (retrig,      214, 40, commonList),
             toggle      (Rows::Lfo::sync, 286, 40),
-            knob        (vibratoRate, 342, 40, Readout::zeroTo99),
+            knob        (vibratoRate, 342, 40),
         };
         return spec;
     }
@@ -97,8 +97,8 @@ namespace
             list        (modulator[i],   16, 208, modulationList),
             list        (destination[i], 16, 378, destinationList),
             toggle      (bipolar[i],     30, 498),
-            bipolarKnob (coarse[i],      10, 540, Readout::plusMinus50),
-            bipolarKnob (fine[i],        50, 540, Readout::plusMinus50),
+            bipolarKnob (coarse[i],      10, 540),
+            bipolarKnob (fine[i],        50, 540),
         };
         return spec;
     }
@@ -111,10 +111,10 @@ namespace
         spec.outlineColour = &CustomLNF::panelOutlineColour;
         spec.listClick = Click::isIgnored;
         spec.controls = {
-            knob        (cutoff,         10, 40, Readout::zeroTo99),
-            knob        (resonance,      56, 40, Readout::zeroTo99),
+            knob        (cutoff,         10, 40),
+            knob        (resonance,      56, 40),
             list        (envelopeSource, 102, 40, envelopeSourceList),
-            bipolarKnob (amount,         148, 40, Readout::plusMinus50),
+            bipolarKnob (amount,         148, 40),
         };
         return spec;
     }
@@ -127,9 +127,9 @@ namespace
         spec.listClick = Click::isIgnored;
         spec.controls = {
             list (envelopeSource, 10, 40, envelopeSourceList),
-            knob (amount,         56, 40, Readout::zeroTo99),
-            knob (drive,         102, 40, Readout::zeroTo99),
-            knob (volume,        148, 40, Readout::zeroTo99),
+            knob (amount,         56, 40),
+            knob (drive,         102, 40),
+            knob (volume,        148, 40),
         };
         return spec;
     }

@@ -1,9 +1,8 @@
 #include "editor/XyPadADSR.h"
 
-#include "editor/NumberText.h"
-
 #include "core/ControllerRows.h"
 #include "core/Params.h"
+#include "core/ReadoutText.h"
 #include "core/WholeNumber.h"
 
 #include <algorithm>
@@ -17,7 +16,6 @@ namespace
     // The stage parameters run from 0 to 1023 in whole steps; the value fields show 0 to 99.
     constexpr int fullScaleSteps = 1023;
     constexpr double fullScale = fullScaleSteps;
-    constexpr int fieldScale = 99;
 
     constexpr float cornerSize = 10.0f;
     constexpr int thumbCentre = 7;
@@ -402,12 +400,10 @@ void XyPadADSR::setPlainValue (Axis axis, double plain)
     edits.set (rowOf (axis), juce::jlimit (0.0f, 1.0f, static_cast<float> (plain / fullScale)), EditOrigin::padThumb);
 }
 
-// The parameters hold whole steps, on which this also equals the truncated floating-point
-// quotient, so every stage shows the same number after a drag step, after a refresh and in the
-// field's own set-up.
+// The same number after a drag step, after a refresh and in the field's own set-up, and in a host.
 const juce::String& XyPadADSR::valueFieldText (double plainValue)
 {
-    return numberText ((WholeNumber::truncated (plainValue, 0, fullScaleSteps) * fieldScale) / fullScaleSteps);
+    return ReadoutText::numberText (Readout::envelopeStage, plainValue, fullScaleSteps);
 }
 
 const juce::String& XyPadADSR::stageText (Axis axis) const

@@ -1,6 +1,5 @@
 #include "librarian/SoundSysex.h"
 
-#include "core/Params.h"
 #include "link/SysexFrame.h"
 #include "link/SysexMap.h"
 
@@ -37,44 +36,27 @@ namespace SoundSysex
             return order;
         }
 
-        // The parameter the plug-in makes of a record, for its range and snapping.
-        const juce::RangedAudioParameter& parameterOf (int row)
+        float plainValueIn (const juce::ValueTree& state, const ParameterRow& row)
         {
-            static const auto parameters = []
-            {
-                PrepareControllers();
-                std::vector<std::unique_ptr<juce::RangedAudioParameter>> made;
-
-                for (int r = 0; r < TControllers::numRows; ++r)
-                    made.push_back (Params::makeParameter (Controllers[r]));
-
-                return made;
-            }();
-
-            return *parameters[static_cast<size_t> (row)];
-        }
-
-        float plainValueIn (const juce::ValueTree& state, const TController& record)
-        {
-            const auto param = state.getChildWithProperty (idProperty, record.ID);
-            return param.isValid() ? static_cast<float> (param.getProperty (valueProperty, record.defaultValue)) : record.defaultValue;
+            const auto defaultValue = static_cast<float> (row.defaultValue);
+            const auto param = state.getChildWithProperty (idProperty, juce::String (row.id));
+            return param.isValid() ? static_cast<float> (param.getProperty (valueProperty, defaultValue)) : defaultValue;
         }
 
         // A frame, in address order, for every parameter that travels and has a plain value.
         template <typename PlainValueOf>
         juce::MemoryBlock framesOf (PlainValueOf&& plainValueOf)
         {
-            PrepareControllers();
             juce::MemoryBlock bytes;
 
             for (const auto index : entriesInAddressOrder())
             {
                 const auto& entry = SysexMap::entries()[static_cast<size_t> (index)];
-                const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+                const auto& row = ParameterTable::row (entry.row);
 
-                if (const auto plain = plainValueOf (record))
+                if (const auto plain = plainValueOf (row))
                 {
-                    const auto wire = SysexMap::toWire (entry.kind, *plain, record.choices.size() - 1);
+                    const auto wire = WireCodec::toWire (row, *plain);
                     const auto frame = TSysexFrame { entry.address, entry.type, static_cast<std::uint16_t> (wire) }.toBytes();
                     bytes.append (frame.data(), frame.size());
                 }
@@ -95,32 +77,27 @@ namespace SoundSysex
             }
 
             const auto& entry = SysexMap::entries()[static_cast<size_t> (entryIndex)];
-            const auto row = Controllers.rowOf (entry.parameterID);
-            const auto& record = Controllers[row];
-            const auto& parameter = parameterOf (row);
-            const auto normalised = SysexMap::toNormalised (entry.kind, frame->value, record.choices.size(),
-                                                            juce::jmax (record.range.start, record.range.end));
-            reading.plainValues[record.ID] = parameter.convertFrom0to1 (normalised);
+            const auto& row = ParameterTable::row (entry.row);
+            reading.plainValues[row.id] = static_cast<float> (WireCodec::toPlain (row, frame->value));
         }
     }
 
     juce::MemoryBlock fromState (const juce::ValueTree& state)
     {
-        return framesOf ([&] (const TController& record) -> std::optional<float> { return plainValueIn (state, record); });
+        return framesOf ([&] (const ParameterRow& row) -> std::optional<float> { return plainValueIn (state, row); });
     }
 
     juce::MemoryBlock fromReading (const Reading& reading)
     {
-        return framesOf ([&] (const TController& record) -> std::optional<float>
+        return framesOf ([&] (const ParameterRow& row) -> std::optional<float>
         {
-            const auto found = reading.plainValues.find (record.ID);
+            const auto found = reading.plainValues.find (row.id);
             return found != reading.plainValues.end() ? std::optional<float> (found->second) : std::nullopt;
         });
     }
 
     Reading read (const void* data, size_t numBytes)
     {
-        PrepareControllers();
         Reading reading;
         const auto* bytes = static_cast<const std::uint8_t*> (data);
         size_t i = 0;

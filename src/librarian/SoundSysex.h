@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/ParameterTable.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
 
 // A whole sound as the instrument's own SysEx: one eight-byte parameter frame for every
-// parameter that travels (93 of the 95: the amplifier's volume and the vibrato rate have no
+// parameter that travels (all but the amplifier's volume and the vibrato rate, which have no
 // address and stay with the preset), in address order, exactly as the plug-in sends them, so that
 // playing the file into the instrument with any MIDI tool sets the whole sound.
 //
@@ -14,7 +16,7 @@
 // parameter, the value plain (0 to 1023, a choice index, 0 or 1).
 namespace SoundSysex
 {
-    constexpr int framesPerSound = 93;
+    constexpr int framesPerSound = ParameterTable::numTravelling;
 
     // The frames of the sound the state holds. A parameter the state lacks sends its default.
     juce::MemoryBlock fromState (const juce::ValueTree& state);

@@ -28,7 +28,7 @@ TMidiProcessor::TMidiProcessor (Parts p, Setup setup)
 
     for (int i = 0; i < SysexMap::numEntries; ++i)
     {
-        const auto row = Controllers.rowOf (entries[static_cast<size_t> (i)].parameterID);
+        const auto row = entries[static_cast<size_t> (i)].row;
         rows[static_cast<size_t> (row)].entry = i;
         entryRows[static_cast<size_t> (i)] = row;
     }

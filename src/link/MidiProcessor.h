@@ -131,9 +131,9 @@ private:
     const std::shared_ptr<const LinkClock> clock;
     const std::shared_ptr<MidiDeviceLayer> deviceLayer;
 
-    std::array<Row, 95> rows;
+    std::array<Row, ParameterTable::count> rows;
     std::array<int, SysexMap::numEntries> entryRows {};
-    InstrumentEchoes<95> echoes;
+    InstrumentEchoes<ParameterTable::count> echoes;
 
     LinkOutput output;
     std::unique_ptr<MidiInputPort> midiInput;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "link/LatestValueQueue.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@
 class ViewMailbox
 {
 public:
-    static constexpr int numControls = 95;
+    static constexpr int numControls = ParameterTable::count;
 
     void postControl (int row, float plainValue) noexcept
     {

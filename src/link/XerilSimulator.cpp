@@ -1,7 +1,5 @@
 #include "link/XerilSimulator.h"
 
-#include "core/Params.h"
-
 #include <algorithm>
 
 const juce::String XerilSimulator::deviceName { "XERIL Simulator" };
@@ -75,15 +73,12 @@ private:
 
 XerilSimulator::XerilSimulator()
 {
-    PrepareControllers();
-
     const auto& entries = SysexMap::entries();
 
     for (int i = 0; i < SysexMap::numEntries; ++i)
     {
-        const auto& entry = entries[static_cast<size_t> (i)];
-        const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
-        values[static_cast<size_t> (i)] = SysexMap::toWire (entry.kind, record.defaultValue, record.choices.size() - 1);
+        const auto& row = ParameterTable::row (entries[static_cast<size_t> (i)].row);
+        values[static_cast<size_t> (i)] = WireCodec::toWire (row, static_cast<float> (row.defaultValue));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "core/Params.h"
+#include "plugin/HostParameterLayout.h"
 #include "core/StateValues.h"
 #include "core/WorkingValues.h"
 #include "core/XmlText.h"

@@ -2,6 +2,7 @@
 
 #include "core/OutsideInput.h"
 #include "core/Params.h"
+#include "core/Sound.h"
 #include "core/StateValues.h"
 #include "core/XmlText.h"
 #include "presets/PresetFiles.h"
@@ -19,26 +20,6 @@ const juce::String PresetManager::defaultPresetName { "DefaultPreset" };
 
 namespace
 {
-    struct DefaultValue
-    {
-        const char* id;
-        float normalised;
-    };
-
-    // The factory sound written into DefaultPreset.preset the first time the plug-in runs.
-    const DefaultValue defaultPresetValues[] = {
-        { "EG1_DECAY", 754.0f / 1023.0f },   { "EG1_SUSTAIN", 512.0f / 1023.0f }, { "EG1_RELEASE", 160.0f / 1023.0f },
-        { "EG2_DECAY", 512.0f / 1023.0f },   { "EG2_SUSTAIN", 1.0f },             { "EG2_RELEASE", 512.0f / 1023.0f },
-        { "MOD4_SRC", 0.25f },               { "MOD4_CTRL", 0.5f },               { "MOD4_DEST", 3.0f / 7.0f },
-        { "MOD4_FINE", 750.0f / 1023.0f },   { "MOD4_BIPOLAR", 1.0f },            { "OSC1_SEMITONES", 269.0f / 1023.0f },
-        { "OSC1_WAVEMODE", 10.0f / 31.0f },  { "MIX_LEVEL1", 370.0f / 1023.0f },  { "OSC1_MODULATION", 1.0f },
-        { "OSC3_WAVEMODE", 640.0f / 1023.0f }, { "MIX_LEVEL3", 1.0f },            { "OSC3_MODULATION", 1.0f },
-        { "KBD_MODE", 1.0f / 3.0f },         { "OSCS_PORTATIME", 1.0f },          { "OSCS_ENVD", 1.0f },
-        { "OSCS_ENVSUSEN", 1.0f },           { "FLT_CUTOFF", 512.0f / 1023.0f },  { "FLT_RESONANCE", 830.0f / 1023.0f },
-        { "FLT_AMOUNT", 870.0f / 1023.0f },  { "AMP_AMOUNT", 1.0f },              { "AMP_VOLUME", 1.0f },
-        { "LFO_RATE", 570.0f / 1023.0f },
-    };
-
     const juce::Identifier idProperty { "id" };
 
     // File names are bytes, preset names are text. A byte that is not part of valid UTF-8 stands
@@ -132,15 +113,6 @@ namespace
                 return true;
 
         return false;
-    }
-
-    const DefaultValue* findDefault (const juce::String& id)
-    {
-        for (const auto& entry : defaultPresetValues)
-            if (id == entry.id)
-                return &entry;
-
-        return nullptr;
     }
 }
 
@@ -264,6 +236,8 @@ PresetManager::~PresetManager()
 void PresetManager::buildDefaultPreset (const juce::File& file)
 {
     std::unique_ptr<juce::XmlElement> xml;
+    const auto factory = Sound::factory();
+    const auto defaults = Sound::defaults();
 
     {
         const auto lock = parts.stateLock.hold();
@@ -271,9 +245,10 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
         for (const auto& child : parts.sound.state())
         {
             const auto id = child.getProperty (idProperty).toString();
+            const auto index = ParameterTable::indexOf (id.toRawUTF8());
 
-            if (const auto* entry = findDefault (id))
-                parts.edits.apply (Controllers.rowOf (id), entry->normalised, EditOrigin::presetLoad);
+            if (index >= 0 && factory[index] != defaults[index])
+                parts.edits.apply (index, Sound::normalised (index, factory[index]), EditOrigin::presetLoad);
         }
 
         xml = parts.sound.copyState().createXml();

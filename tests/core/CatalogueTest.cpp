@@ -45,8 +45,7 @@ TEST (Catalogue, HostSeesAllParametersInGroupOrder)
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
     const auto& params = processor.getParameters();
 
-    ASSERT_EQ (params.size(), 95);
-    ASSERT_EQ (std::size (hostOrderIDs), 95u);
+    ASSERT_EQ (static_cast<size_t> (params.size()), std::size (hostOrderIDs));
 
     for (int i = 0; i < params.size(); ++i)
     {
@@ -89,7 +88,8 @@ TEST (Catalogue, DisplayNamesKindsAndChoices)
         { "MOD2_DEST", "Destination2", "OFF", 8 },       { "MIX_LEVEL3", "OSC Level3", "0", 0 },
         { "OSC4_WAVEMODE", "OSC4 Wavemode", "BASIC", 4 }, { "KBD_MODE", "KBD MODE", "MONO", 4 },
         { "OSCS_ENVRETRIG", "OSCS_ENV Retrig", "OFF", 3 }, { "FLT_EGSOURCE", "Filter Source", "EG-1", 2 },
-        { "AMP_AMOUNT", "Amplifire Amount", "0", 0 }, { "EG2_RETRIG", "EG2 Retrig", "OFF", 3 },
+        { "AMP_AMOUNT", "Amplifier Amount", "0", 0 }, { "EG2_RETRIG", "EG2 Retrig", "OFF", 3 },
+        { "AMP_EGSOURCE", "Amplifier Source", "EG-1", 2 },
         { "LFO_FORM", "LFO Form", "TRI-RAMP", 4 },       { "LFO_RETRIG", "LFO Retrig", "OFF", 3 },
         { "OSC2_RETRIG", "OSC2 Retrig", "Off", 2 },      { "VIBR_RATE", "Vibrato Rate", "0", 0 },
     };
@@ -117,8 +117,8 @@ TEST (Catalogue, NormalisedValuesSnapToLegalValues)
 
     struct Case { const char* id; float normalised; float plain; const char* text; };
     const Case cases[] = {
-        { "FLT_RESONANCE", 511.0f / 1023.0f, 511.0f, "511" },
-        { "FLT_RESONANCE", 0.5f, 512.0f, "512" },
+        { "FLT_RESONANCE", 511.0f / 1023.0f, 511.0f, "49" },  // 99 x 511 / 1023 = 49.45
+        { "FLT_RESONANCE", 0.5f, 512.0f, "50" },              // 99 x 512 / 1023 = 49.55
         { "MOD1_SRC", 0.25f, 3.0f, "VIBRATO" },
         { "OSC1_WAVEMODE", 10.0f / 31.0f, 1.0f, "PULSE" },
         { "KBD_MODE", 1.0f / 3.0f, 1.0f, "DUO" },
@@ -172,27 +172,30 @@ TEST (ControllerTable, RowsHoldTheirRecords)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
+    // Rows are host indices: six per modulation slot from 0, eight per oscillator from 24, the
+    // FM depths at 56 and 57, the common settings from 58, filter 66, amplifier 70, seven per
+    // envelope from 74, the LFO from 88, the vibrato rate last.
     struct Case { int row; const char* id; const char* label; int kind; int numChoices; float end; float defaultValue; };
     const Case cases[] = {
-        { 0, "MOD1_COARSE", "Coarse", 1, 0, 1023.0f, 511.0f },     { 7, "MOD4_FINE", "Fine", 1, 0, 1023.0f, 511.0f },
-        { 8, "MOD1_BIPOLAR", "Bipolar", 2, 0, 1.0f, 0.0f },       { 13, "MOD2_SRC", "Source", 0, 13, 1.0f, 0.0f },
+        { 2, "MOD1_COARSE", "Coarse", 1, 0, 1023.0f, 511.0f },     { 21, "MOD4_FINE", "Fine", 1, 0, 1023.0f, 511.0f },
+        { 4, "MOD1_BIPOLAR", "Bipolar", 2, 0, 1.0f, 0.0f },       { 6, "MOD2_SRC", "Source", 0, 13, 1.0f, 0.0f },
         { 19, "MOD4_CTRL", "Modulator", 0, 13, 1.0f, 0.0f },      { 23, "MOD4_DEST", "Destination", 0, 8, 1.0f, 0.0f },
-        { 24, "OSC1_SEMITONES", "SemTon", 1, 0, 1023.0f, 512.0f }, { 29, "OSC2_DETUNE", "Detune", 1, 0, 1023.0f, 512.0f },
-        { 35, "OSC4_WAVEMODE", "Wavemode", 0, 4, 1.0f, 0.0f },    { 36, "OSC1_RETRIG", "Retrig", 2, 0, 1.0f, 0.0f },
-        { 42, "OSC3_WAVESHAPE", "Shape", 1, 0, 1023.0f, 0.0f },   { 47, "OSC4_PHASE", "Phase", 1, 0, 1023.0f, 0.0f },
-        { 48, "OSC1_FMDEPTH", "FM 2-1", 1, 0, 1023.0f, 0.0f },    { 49, "OSC3_FMDEPTH", "FM 4-3", 1, 0, 1023.0f, 0.0f },
-        { 53, "OSC4_MODULATION", "Mod", 2, 0, 1.0f, 0.0f },       { 54, "KBD_MODE", "KBDMod", 0, 4, 1.0f, 0.0f },
-        { 55, "OSCS_PORTATIME", "PortA", 1, 0, 1023.0f, 0.0f },   { 56, "OSCS_LEGATOEN", "Legato", 2, 0, 1.0f, 0.0f },
-        { 57, "OSCS_ENVA", "Env A", 1, 0, 1023.0f, 0.0f },        { 58, "OSCS_ENVD", "Env D", 1, 0, 1023.0f, 0.0f },
-        { 59, "OSCS_ENVSUSEN", "Sustain", 2, 0, 1.0f, 0.0f },     { 60, "OSCS_ENVRETRIG", "Retrig", 0, 3, 1.0f, 0.0f },
-        { 61, "OSCS_PBRANGE", "PBRang", 1, 0, 1023.0f, 0.0f },    { 62, "MIX_LEVEL1", "Level", 1, 0, 1023.0f, 0.0f },
+        { 26, "OSC1_SEMITONES", "SemTon", 1, 0, 1023.0f, 512.0f }, { 33, "OSC2_DETUNE", "Detune", 1, 0, 1023.0f, 512.0f },
+        { 48, "OSC4_WAVEMODE", "Wavemode", 0, 4, 1.0f, 0.0f },    { 30, "OSC1_RETRIG", "Retrig", 2, 0, 1.0f, 0.0f },
+        { 43, "OSC3_WAVESHAPE", "Shape", 1, 0, 1023.0f, 0.0f },   { 52, "OSC4_PHASE", "Phase", 1, 0, 1023.0f, 0.0f },
+        { 56, "OSC1_FMDEPTH", "FM 2-1", 1, 0, 1023.0f, 0.0f },    { 57, "OSC3_FMDEPTH", "FM 4-3", 1, 0, 1023.0f, 0.0f },
+        { 55, "OSC4_MODULATION", "Mod", 2, 0, 1.0f, 0.0f },       { 62, "KBD_MODE", "KBDMod", 0, 4, 1.0f, 0.0f },
+        { 59, "OSCS_PORTATIME", "PortA", 1, 0, 1023.0f, 0.0f },   { 64, "OSCS_LEGATOEN", "Legato", 2, 0, 1.0f, 0.0f },
+        { 60, "OSCS_ENVA", "Env A", 1, 0, 1023.0f, 0.0f },        { 61, "OSCS_ENVD", "Env D", 1, 0, 1023.0f, 0.0f },
+        { 63, "OSCS_ENVSUSEN", "Sustain", 2, 0, 1.0f, 0.0f },     { 65, "OSCS_ENVRETRIG", "Retrig", 0, 3, 1.0f, 0.0f },
+        { 58, "OSCS_PBRANGE", "PBRang", 1, 0, 1023.0f, 0.0f },    { 29, "MIX_LEVEL1", "Level", 1, 0, 1023.0f, 0.0f },
         { 66, "FLT_CUTOFF", "Cutoff", 1, 0, 1023.0f, 1023.0f },   { 67, "FLT_RESONANCE", "Res", 1, 0, 1023.0f, 0.0f },
-        { 68, "FLT_EGSOURCE", "Source", 0, 2, 1.0f, 0.0f },       { 69, "FLT_AMOUNT", "Amount", 1, 0, 1023.0f, 511.0f },
-        { 70, "AMP_DRIVE", "Drive", 1, 0, 1023.0f, 0.0f },        { 71, "AMP_EGSOURCE", "Source", 0, 2, 1.0f, 0.0f },
-        { 72, "AMP_AMOUNT", "Amount", 1, 0, 1023.0f, 0.0f },      { 73, "AMP_VOLUME", "Volume", 1, 0, 1023.0f, 1023.0f },
-        { 75, "EG2_HOLD", "EG2_HOLD", 1, 0, 1023.0f, 0.0f },      { 78, "EG1_DECAY", "EG1_DECAY", 1, 0, 1023.0f, 0.0f },
-        { 83, "EG2_RELEASE", "EG2_RELEASE", 1, 0, 1023.0f, 0.0f }, { 85, "EG2_RETRIG", "Retrig", 0, 3, 1.0f, 0.0f },
-        { 86, "EG1_CYCLE", "Cycle", 2, 0, 1.0f, 0.0f },           { 88, "LFO_RATE", "Rate", 1, 0, 1023.0f, 0.0f },
+        { 69, "FLT_EGSOURCE", "Source", 0, 2, 1.0f, 0.0f },       { 68, "FLT_AMOUNT", "Amount", 1, 0, 1023.0f, 511.0f },
+        { 71, "AMP_DRIVE", "Drive", 1, 0, 1023.0f, 0.0f },        { 72, "AMP_EGSOURCE", "Source", 0, 2, 1.0f, 0.0f },
+        { 70, "AMP_AMOUNT", "Amount", 1, 0, 1023.0f, 0.0f },      { 73, "AMP_VOLUME", "Volume", 1, 0, 1023.0f, 1023.0f },
+        { 81, "EG2_HOLD", "EG2_HOLD", 1, 0, 1023.0f, 0.0f },      { 76, "EG1_DECAY", "EG1_DECAY", 1, 0, 1023.0f, 0.0f },
+        { 85, "EG2_RELEASE", "EG2_RELEASE", 1, 0, 1023.0f, 0.0f }, { 86, "EG2_RETRIG", "Retrig", 0, 3, 1.0f, 0.0f },
+        { 80, "EG1_CYCLE", "Cycle", 2, 0, 1.0f, 0.0f },           { 88, "LFO_RATE", "Rate", 1, 0, 1023.0f, 0.0f },
         { 89, "LFO_SLOPE", "Slope", 1, 0, 1023.0f, 512.0f },      { 90, "LFO_FORM", "Form", 0, 4, 1.0f, 0.0f },
         { 92, "LFO_RETRIG", "Retrig", 0, 3, 1.0f, 0.0f },         { 93, "LFO_SYNC", "Sync", 2, 0, 1.0f, 0.0f },
         { 94, "VIBR_RATE", "VibrRate", 1, 0, 1023.0f, 0.0f },
@@ -213,7 +216,7 @@ TEST (ControllerTable, RowsHoldTheirRecords)
         EXPECT_EQ (record.name, processor.parameterTree.getParameter (c.id)->getName (100)) << c.id;
     }
 
-    EXPECT_EQ (Controllers[13].choices[6], "WHELL");
+    EXPECT_EQ (Controllers[6].choices[6], "WHEEL");
 }
 
 TEST (ControllerTable, EveryRowNamesOneParameterAndAgreesWithIt)
@@ -240,7 +243,7 @@ TEST (ControllerTable, EveryRowNamesOneParameterAndAgreesWithIt)
         }
     }
 
-    EXPECT_EQ (seen.size(), 95u);
+    EXPECT_EQ (seen.size(), std::size (hostOrderIDs));
     EXPECT_EQ (Controllers.rowOf ("NOPE"), -1);
 }
 

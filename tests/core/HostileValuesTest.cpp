@@ -265,11 +265,13 @@ TEST_F (HostileValues, TextTypedIntoTheHostIsReadAsANumberOrLeavesTheValue)
 {
     MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
 
-    // Expected values by hand: the cutoff runs 0 to 1023, a switch is off or on.
+    // Expected values by hand: the cutoff runs 0 to 1023 and reads 0 to 99 (99 for 1018 to 1023, 0
+    // for 0 to 5; a number sets the middle of those values, a number beyond reads as the end); a
+    // switch is off or on.
     struct Case { const char* id; const char* text; float expected; };
     const Case cases[] = {
-        { "FLT_CUTOFF", "1023", 1.0f },
-        { "FLT_CUTOFF", " 0 ", 0.0f },
+        { "FLT_CUTOFF", "1023", 1020.0f / 1023.0f },
+        { "FLT_CUTOFF", " 0 ", 2.0f / 1023.0f },
         { "FLT_CUTOFF", "5e444444444444444444444444", 0.25f },
         { "FLT_CUTOFF", "050.0444444444e4444444444444444444444444", 0.25f },
         { "FLT_CUTOFF", "99999999999999999999999999999999999999999999", 0.25f },

@@ -160,7 +160,7 @@ TEST (ModulationCaptions, NameTheSlotsSourceModulatorAndDestination)
     const Case cases[] = {
         { 0, 0, 0, 0, "BYPASS & BYPASS \n OFF" },
         { 1, 7, 12, 7, "AFTERTOUCH & CV-4 \n LFO RATE" },
-        { 2, 4, 6, 1, "LFO & WHELL \n VCF CUTOFF" },
+        { 2, 4, 6, 1, "LFO & WHEEL \n VCF CUTOFF" },
         { 3, 12, 1, 5, "CV-4 & EG1 \n OSC 2-1 FM" },
     };
 

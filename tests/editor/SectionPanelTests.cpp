@@ -6,6 +6,7 @@
 #include "WidgetGallery.h"
 
 #include "core/ControllerRows.h"
+#include "core/ReadoutText.h"
 #include "editor/PluginEditor.h"
 #include "plugin/PluginFactory.h"
 
@@ -86,7 +87,7 @@ namespace
             return static_cast<float> (list->listBox->getSelectedRow());
 
         auto* envelope = window.envelopePanelOf (row);
-        const auto stage = static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) / 2);
+        const auto stage = static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) % Rows::Eg::stride);
         return envelope->field (stage).getText().getFloatValue();
     }
 
@@ -96,7 +97,7 @@ namespace
         if (window.envelopePanelOf (row) != nullptr && window.panelOf (row).knob (row) == nullptr
             && window.panelOf (row).list (row) == nullptr && window.panelOf (row).toggle (row) == nullptr)
         {
-            const auto stage = (row - Rows::Eg::hold.base) / 2;
+            const auto stage = (row - Rows::Eg::hold.base) % Rows::Eg::stride;
             const auto isLevel = stage == XyPadADSR::sustain || stage == XyPadADSR::release;
             return isLevel ? std::floor (plain * 99.0f / 1023.0f) : static_cast<float> ((static_cast<int> (plain) * 99) / 1023);
         }
@@ -610,6 +611,38 @@ TEST (Mirror, ReadoutsFollowEveryValueOfEveryKnob)
     }
 }
 
+// What a host shows for a parameter is the number the window shows for it, at every value a knob or
+// an envelope field passes through, between steps and at negative readouts included.
+TEST (Mirror, TheHostShowsTheNumbersTheWindowShows)
+{
+    OpenWindow window;
+    const float values[] = { 0.0f, 10.0f, 255.0f, 256.0f, 269.0f, 300.0f, 511.0f, 512.0f, 1013.0f, 1018.0f, 1022.0f, 1023.0f };
+
+    for (const auto value : values)
+    {
+        for (int row = 0; row < TControllers::numRows; ++row)
+            if (Controllers[row].kind == TController::continuous)
+                window.plugin.setPlain (Controllers[row].ID, value);
+
+        window.deliver();
+
+        for (int row = 0; row < TControllers::numRows; ++row)
+        {
+            if (Controllers[row].kind != TController::continuous)
+                continue;
+
+            auto& parameter = window.parameter (row);
+            const auto hostText = parameter.getText (parameter.getValue(), 100);
+            auto& panel = window.panelOf (row);
+
+            const auto stage = static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) % Rows::Eg::stride);
+            const auto* readout = panel.readout (row);
+            const auto shown = readout != nullptr ? readout->getText() : window.envelopePanelOf (row)->field (stage).getText();
+            EXPECT_EQ (hostText, shown) << Controllers[row].ID << " at " << value;
+        }
+    }
+}
+
 TEST (Mirror, TheModulationTabsTakeTheirSlotsRouting)
 {
     OpenWindow window;
@@ -618,7 +651,7 @@ TEST (Mirror, TheModulationTabsTakeTheirSlotsRouting)
     window.plugin.setPlain ("MOD2_DEST", 1.0f);
     window.deliver();
 
-    EXPECT_EQ (window.editor->modTabs.getTabNames()[1], "LFO & WHELL \n VCF CUTOFF");
+    EXPECT_EQ (window.editor->modTabs.getTabNames()[1], "LFO & WHEEL \n VCF CUTOFF");
     EXPECT_EQ (window.editor->modPanels[1].list (Rows::Mod::source[1])->listBox->getSelectedRow(), 4);
 
     // A new window takes them from the parameters too.
@@ -645,7 +678,7 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
             if (control == nullptr) control = panel->toggle (row);
             if (control == nullptr) control = panel->list (row);
             if (auto* envelope = dynamic_cast<TEg*> (panel); envelope != nullptr && control == nullptr)
-                control = &envelope->field (static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) / 2));
+                control = &envelope->field (static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) % Rows::Eg::stride));
 
             ASSERT_NE (control, nullptr) << Controllers[row].ID;
             EXPECT_TRUE (control->getTitle().startsWith (panel->spec().section + " ")) << control->getTitle();
@@ -753,7 +786,7 @@ TEST (Readouts, ShowOneOfTheirNumbersForEveryValue)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (readoutText (c.readout, c.position), c.text) << static_cast<int> (c.readout) << " at " << c.position;
+        EXPECT_EQ (ReadoutText::numberText (c.readout, c.position, 1), c.text) << static_cast<int> (c.readout) << " at " << c.position;
 
     EXPECT_EQ (XyPadADSR::valueFieldText (nan), "0");
     EXPECT_EQ (XyPadADSR::valueFieldText (inf), "99");

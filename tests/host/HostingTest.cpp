@@ -19,7 +19,6 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            PrepareControllers();
             format = std::make_unique<juce::VST3PluginFormat>();
             types = std::make_unique<juce::OwnedArray<juce::PluginDescription>>();
             format->findAllTypesForFile (*types, juce::File (XERIL_VST3_BUNDLE).getFullPathName());
@@ -243,13 +242,13 @@ TEST_F (HostedPlugin, AutomatableParametersInHostOrderPlusTheWrapperBypass)
 
     // The parameters that carry MIDI controllers are not automatable, so hosts leave them out.
     const auto parameters = automatableParameters (*instance);
-    ASSERT_EQ (parameters.size(), 96);
-    const auto& order = Params::hostOrder();
+    constexpr int numParameters = TControllers::numRows;
+    ASSERT_EQ (parameters.size(), numParameters + 1);
 
-    for (int i = 0; i < 95; ++i)
-        EXPECT_EQ (parameters[i]->getName (100), Controllers[order[static_cast<size_t> (i)]].name) << "index " << i;
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (parameters[i]->getName (100), Controllers[i].name) << "index " << i;
 
-    EXPECT_EQ (parameters[95], instance->getBypassParameter());
+    EXPECT_EQ (parameters[numParameters], instance->getBypassParameter());
 }
 
 TEST_F (HostedPlugin, StartsWithTheDefaultPreset)
@@ -257,18 +256,13 @@ TEST_F (HostedPlugin, StartsWithTheDefaultPreset)
     const auto instance = create();
     ASSERT_NE (instance, nullptr);
     const auto& parameters = instance->getParameters();
-    const auto& order = Params::hostOrder();
-
-    const auto indexOf = [&order] (const char* id)
-    {
-        return static_cast<int> (std::find (order.begin(), order.end(), Controllers.rowOf (id)) - order.begin());
-    };
+    const auto indexOf = [] (const char* id) { return Controllers.rowOf (id); };
 
     struct Case { const char* id; float normalised; const char* text; };
     const Case cases[] = {
-        { "FLT_CUTOFF", 512.0f / 1023.0f, "512" }, { "FLT_RESONANCE", 830.0f / 1023.0f, "830" },
+        { "FLT_CUTOFF", 512.0f / 1023.0f, "50" },  { "FLT_RESONANCE", 830.0f / 1023.0f, "80" },
         { "MOD4_DEST", 3.0f / 7.0f, "OSC FREQ" },  { "KBD_MODE", 1.0f / 3.0f, "DUO" },
-        { "OSC1_WAVEMODE", 1.0f / 3.0f, "PULSE" }, { "LFO_SLOPE", 512.0f / 1023.0f, "512" },
+        { "OSC1_WAVEMODE", 1.0f / 3.0f, "PULSE" }, { "LFO_SLOPE", 512.0f / 1023.0f, "0" },
         { "EG1_HOLD", 0.0f, "0" },
     };
 

@@ -129,7 +129,7 @@ TEST (LibrarianCommands, ASoundExportedAndImportedGivesBackEveryValueByteForByte
     EXPECT_EQ (tool.bytesOf ("panel.syx").getSize(), static_cast<size_t> (SoundSysex::framesPerSound * 8));
 
     ASSERT_EQ (tool.run ("import panel.syx --save Again"), 0) << tool.error();
-    EXPECT_TRUE (juce::String (tool.out.str()).contains ("set 93 parameters, skipped 0"));
+    EXPECT_TRUE (juce::String (tool.out.str()).contains ("set " + juce::String (SoundSysex::framesPerSound) + " parameters, skipped 0"));
     ASSERT_EQ (tool.run ("export Again -o again.syx"), 0) << tool.error();
 
     EXPECT_EQ (tool.bytesOf ("again.syx"), tool.bytesOf ("panel.syx"));
@@ -300,7 +300,7 @@ TEST (LibrarianCommands, APartialDumpIsKeptOnlyWhenAskedFor)
     std::thread instrument ([&] { juce::Thread::sleep (20); deliverHalf(); });
     EXPECT_NE (tool.run ("receive --in Half --out Half -o half.syx", silent, 1000), 0);
     instrument.join();
-    EXPECT_TRUE (tool.error().contains ("sent 40 of 93")) << tool.error();
+    EXPECT_TRUE (tool.error().contains ("sent 40 of " + juce::String (SoundSysex::framesPerSound))) << tool.error();
     EXPECT_FALSE (tool.work.getChildFile ("half.syx").exists());
 
     std::thread again ([&] { juce::Thread::sleep (20); deliverHalf(); });

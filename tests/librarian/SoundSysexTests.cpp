@@ -12,7 +12,6 @@ namespace
     // A state tree as the plug-in saves it, every parameter at the given plain value.
     juce::ValueTree stateWith (const std::function<float (const TController&)>& valueOf)
     {
-        PrepareControllers();
         juce::ValueTree state ("Parameters");
 
         for (int row = 0; row < TControllers::numRows; ++row)

@@ -18,7 +18,6 @@ TEST (Flood, TheLatestValueOfEveryParameterAndEveryNoteArrive)
     constexpr int changes = 20000;
     constexpr std::int64_t second = 1000000;
     const auto start = plugin.clock->nowMicros();
-    const auto& order = Params::hostOrder();
     std::mt19937 random (1);
     std::vector<juce::MidiMessage> notes;
     std::int64_t due = -1;
@@ -31,7 +30,8 @@ TEST (Flood, TheLatestValueOfEveryParameterAndEveryNoteArrive)
         if (due >= 0 && plugin.clock->nowMicros() >= due)
             due = plugin.link().sender().pump();
 
-        const auto row = order[static_cast<size_t> (i) % order.size()];
+        // Every parameter in turn, in host order.
+        const auto row = i % TControllers::numRows;
         const auto& record = Controllers[row];
         const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
         plugin.setPlain (record.ID, static_cast<float> (std::uniform_int_distribution<int> (0, top) (random)));

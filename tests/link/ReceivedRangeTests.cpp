@@ -127,8 +127,6 @@ TEST (ReceivedRange, AValueBeyondTheRangeIsTakenAsItsEndByHostParameterAndEditor
 // 0 to 1; one within the parameter's range comes back as the value the plug-in sent.
 TEST (ReceivedRange, EveryWireValueOfEveryParameterNormalisesWithinTheRange)
 {
-    PrepareControllers();
-
     for (const auto& entry : SysexMap::entries())
     {
         const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
