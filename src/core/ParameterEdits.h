@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EditOrigin.h"
+#include "core/ParameterTable.h"
 #include "core/SoundParameters.h"
 
 #include <array>
@@ -16,7 +17,7 @@
 class ParameterEdits
 {
 public:
-    static constexpr int numRows = 95;
+    static constexpr int numRows = ParameterTable::count;
 
     // hostIsPlaying: the host transport's playing flag, kept by the audio thread.
     ParameterEdits (SoundParameters& parameters, const std::atomic<bool>& hostIsPlaying);

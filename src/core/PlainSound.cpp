@@ -1,6 +1,6 @@
 #include "core/PlainSound.h"
 
-#include "core/Params.h"
+#include "core/ParameterTable.h"
 #include "core/WorkingValues.h"
 
 #include <algorithm>
@@ -11,36 +11,26 @@ namespace
     const juce::Identifier idProperty { "id" }, valueProperty { "value" };
 
     // The largest plain value of a row: its last step, choice or the switch's on.
-    float largest (int row) noexcept
-    {
-        const auto& record = Controllers[row];
+    float largest (int row) noexcept { return static_cast<float> (ParameterTable::row (row).highest); }
 
-        switch (record.kind)
-        {
-            case TController::continuous: return record.range.end;
-            case TController::list:       return static_cast<float> (record.choices.size() - 1);
-            default:                      return 1.0f;
-        }
-    }
+    juce::String idOf (int row) { return ParameterTable::row (row).id; }
 }
 
 PlainSound::PlainSound() : tree ("Parameters")
 {
-    PrepareControllers();
-
     std::vector<int> rows;
 
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterTable::count; ++row)
         rows.push_back (row);
 
     // In the order a host's parameter tree keeps them.
-    std::sort (rows.begin(), rows.end(), [] (int a, int b) { return Controllers[a].ID.compare (Controllers[b].ID) < 0; });
+    std::sort (rows.begin(), rows.end(), [] (int a, int b) { return idOf (a).compare (idOf (b)) < 0; });
 
     for (const auto row : rows)
     {
         juce::ValueTree child ("PARAM");
-        child.setProperty (idProperty, Controllers[row].ID, nullptr);
-        child.setProperty (valueProperty, Controllers[row].defaultValue, nullptr);
+        child.setProperty (idProperty, idOf (row), nullptr);
+        child.setProperty (valueProperty, static_cast<float> (ParameterTable::row (row).defaultValue), nullptr);
         tree.appendChild (child, nullptr);
     }
 
@@ -49,12 +39,12 @@ PlainSound::PlainSound() : tree ("Parameters")
 
 juce::ValueTree PlainSound::childOf (int row) const
 {
-    return tree.getChildWithProperty (idProperty, Controllers[row].ID);
+    return tree.getChildWithProperty (idProperty, idOf (row));
 }
 
 float PlainSound::plainValue (int row) const noexcept
 {
-    return static_cast<float> (childOf (row).getProperty (valueProperty, Controllers[row].defaultValue));
+    return static_cast<float> (childOf (row).getProperty (valueProperty, static_cast<float> (ParameterTable::row (row).defaultValue)));
 }
 
 float PlainSound::normalisedValue (int row) const noexcept { return normalisedOf (row, plainValue (row)); }

@@ -2,9 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// A sound's 95 parameters, by controller row, and the state tree that keeps them: what the
-// hardware link, the preset store and the edit path use of them. The plug-in keeps them as host
-// parameters; the librarian keeps a sound of its own, without a host.
+// A sound's parameters, by their index in the parameter table, and the state tree that keeps
+// them: what the hardware link, the preset store and the edit path use of them. The plug-in keeps
+// them as host parameters; the librarian keeps a sound of its own, without a host.
 class SoundParameters
 {
 public:

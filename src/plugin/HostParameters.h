@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "core/SoundParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +14,7 @@
 class HostParameters final : public SoundParameters
 {
 public:
-    static constexpr int numRows = 95;
+    static constexpr int numRows = ParameterTable::count;
 
     // Message thread: the tree's parameters, one for each row of the controller table.
     explicit HostParameters (juce::AudioProcessorValueTreeState& tree);

@@ -124,7 +124,8 @@ TEST (EditPath, AControlHeldOpensOneGestureForEveryChangeUntilLetGo)
     rig.edits.end (row);
     rig.edits.end (row);
 
-    EXPECT_EQ (rig.sound.told, (std::vector<std::string> { "begin 78", "set 78", "set 78", "end 78" }));
+    // EG1_DECAY is the host's 77th parameter.
+    EXPECT_EQ (rig.sound.told, (std::vector<std::string> { "begin 76", "set 76", "set 76", "end 76" }));
 }
 
 TEST (EditPath, AnInstrumentValueClosesAnOpenGestureFirstOnlyWhileTheHostIsStopped)

@@ -1,7 +1,7 @@
 // What a host shows for every parameter and what text typed into a host sets: the readout the
 // window shows, numbers read back as the middle of the values that show them, lists by the
 // names of their choices, switches as On and Off. The forms and choices are written here by hand.
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>

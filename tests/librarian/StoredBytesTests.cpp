@@ -2,7 +2,7 @@
 // byte what it was when the files in data/stored were written, for three sounds: the one a fresh
 // instance starts with, every parameter at its default, and every parameter at a random legal
 // value. Set XERIL_STORED_BYTES_OUT to a folder to have the bytes written there as well.
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "librarian/SoundSysex.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetManager.h"

@@ -1,6 +1,7 @@
 // The instrument's address map written out here by hand, one row per parameter that travels, as
 // the tests' own reference: the product's map and the frames the link really sends are checked
 // against it, so that two parameters whose addresses are swapped cannot pass.
+#include "core/EditOrigin.h"
 #include "LinkTestSupport.h"
 
 #include "VirtualMidiDevices.h"
@@ -165,7 +166,8 @@ TEST (AddressMap, TheLinkSendsEachParameterAtItsHandWrittenAddress)
     for (const auto& row : handMap)
     {
         const auto sample = sampleOf (row.wire);
-        plugin.processor->setParameterValue (row.id, plugin.parameter (row.id).convertTo0to1 (0.0f));
+        // Set to 0 as the instrument would, so that nothing is sent for it.
+        plugin.processor->edits.apply (ParameterTable::indexOf (row.id), 0.0f, EditOrigin::instrumentFrame);
         plugin.drainOutput();
         devices->clearReceived (wire);
 
