@@ -1,6 +1,6 @@
 // The librarian on the command line: sounds between the preset folder, .syx files and the
 // instrument, without a DAW. `xeril --help` lists the commands.
-#include "plugin/LibrarianCommands.h"
+#include "librarian/LibrarianCommands.h"
 
 #include <alsa/asoundlib.h>
 #include <juce_events/juce_events.h>

@@ -1,7 +1,7 @@
 #include "standalone/AppWindow.h"
 
 AppWindow::AppWindow (juce::MenuBarModel& menus, std::unique_ptr<AppContent> content, std::function<void()> close)
-    : juce::DocumentWindow (JucePlugin_Name, juce::Colour (0xFF160B0B), juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow (XERIL_PRODUCT_NAME, juce::Colour (0xFF160B0B), juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
       onClose (std::move (close))
 {
     setUsingNativeTitleBar (true);

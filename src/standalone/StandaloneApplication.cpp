@@ -7,12 +7,12 @@ StandaloneApplication::StandaloneApplication (std::function<StandaloneSession::P
 
 const juce::String StandaloneApplication::getApplicationName()
 {
-    return JucePlugin_Name;
+    return XERIL_PRODUCT_NAME;
 }
 
 const juce::String StandaloneApplication::getApplicationVersion()
 {
-    return JucePlugin_VersionString;
+    return XERIL_VERSION;
 }
 
 bool StandaloneApplication::moreThanOneInstanceAllowed()

@@ -7,7 +7,7 @@
 #include "librarian/SoundSysex.h"
 #include "link/LinkClock.h"
 #include "link/SysexMap.h"
-#include "plugin/LibrarianCommands.h"
+#include "librarian/LibrarianCommands.h"
 
 #include <gtest/gtest.h>
 

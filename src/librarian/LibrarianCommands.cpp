@@ -1,4 +1,4 @@
-#include "plugin/LibrarianCommands.h"
+#include "librarian/LibrarianCommands.h"
 
 #include "core/OutsideInput.h"
 #include "core/ParameterEdits.h"
