@@ -2,7 +2,7 @@
 #include "ScratchHome.h"
 #include "bare/BareProcessor.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -19,9 +19,9 @@ namespace
     }
 
     // The plug-in as a host creates it.
-    struct Plugin final : MyPluginAudioProcessor
+    struct Plugin final : XerilProcessor
     {
-        Plugin() : MyPluginAudioProcessor (PluginFactory::standardSetup()) {}
+        Plugin() : XerilProcessor (PluginFactory::standardSetup()) {}
     };
 
     template <typename Processor>

@@ -12,7 +12,7 @@
 #include "ScratchHome.h"
 
 #include "editor/FileDialogs.h"
-#include "editor/PluginEditor.h"
+#include "editor/XerilEditor.h"
 #include "plugin/PluginFactory.h"
 
 #include <iostream>
@@ -24,7 +24,7 @@
 namespace
 {
     // One instance for every iteration, made in main while JUCE is initialised.
-    MyPluginAudioProcessor* processorUnderTest = nullptr;
+    XerilProcessor* processorUnderTest = nullptr;
 
     void firstPaint (juce::Component& editor)
     {
@@ -218,11 +218,11 @@ namespace
         {
             void paint (juce::Graphics& g) override { g.drawImageAt (picture, 0, 0); }
 
-            juce::Image picture { juce::Image::RGB, MyPluginAudioProcessorEditor::width, MyPluginAudioProcessorEditor::height,
+            juce::Image picture { juce::Image::RGB, XerilEditor::width, XerilEditor::height,
                                   true, juce::SoftwareImageType() };
         } window;
 
-        window.setSize (MyPluginAudioProcessorEditor::width, MyPluginAudioProcessorEditor::height);
+        window.setSize (XerilEditor::width, XerilEditor::height);
 
         for (auto _ : state)
             firstPaint (window);
@@ -247,9 +247,9 @@ namespace
         };
 
         LinkedPlugin plugin;
-        std::unique_ptr<MyPluginAudioProcessorEditor> editor;
+        std::unique_ptr<XerilEditor> editor;
         std::vector<Change> changes;
-        juce::Image canvas { juce::Image::RGB, MyPluginAudioProcessorEditor::width, MyPluginAudioProcessorEditor::height,
+        juce::Image canvas { juce::Image::RGB, XerilEditor::width, XerilEditor::height,
                              true, juce::SoftwareImageType() };
 
         Burst()
@@ -263,9 +263,9 @@ namespace
             for (int i = 0; i < size; ++i)
             {
                 const auto& entry = entries[static_cast<size_t> (random() % entries.size())];
-                const auto row = Controllers.rowOf (entry.parameterID);
-                const auto& record = Controllers[row];
-                const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
+                const auto row = parameterRecords.rowOf (entry.parameterID);
+                const auto& record = parameterRecords[row];
+                const auto top = record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
                 const auto plain = static_cast<float> (random() % static_cast<unsigned> (top + 1));
                 const auto wire = SysexMap::toWire (entry.kind, plain, record.choices.size() - 1);
                 const auto bytes = TSysexFrame { entry.address, entry.type, static_cast<std::uint16_t> (wire) }.toBytes();
@@ -338,7 +338,7 @@ int main (int argc, char** argv)
 {
     const ScratchHome home ("xeril-bench-home");
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     processorUnderTest = &processor;
 
     Burst b;

@@ -1,9 +1,9 @@
 #include "ScratchHome.h"
 
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -132,13 +132,13 @@ namespace
     {
         ScratchHome home { "xeril-bench-home" };
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        std::unique_ptr<MyPluginAudioProcessor> processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
+        std::unique_ptr<XerilProcessor> processor = std::make_unique<XerilProcessor> (PluginFactory::standardSetup());
         std::shared_ptr<MemoryDevices> devices = std::make_shared<MemoryDevices>();
 
         void useLink (LinkOutput::Driver driver, std::shared_ptr<const LinkClock> clock)
         {
-            processor->midiProcessor = std::make_unique<TMidiProcessor> (processor->linkParts(), TMidiProcessor::Setup { devices, clock, driver });
-            processor->midiProcessor->openOutput ("memory");
+            processor->hardwareLink = std::make_unique<HardwareLink> (processor->linkParts(), HardwareLink::Setup { devices, clock, driver });
+            processor->hardwareLink->openOutput ("memory");
         }
 
         static Bench& get()
@@ -153,7 +153,7 @@ namespace
         static const auto rows = [] {
             std::vector<int> result;
             for (const auto& entry : SysexMap::entries())
-                result.push_back (Controllers.rowOf (entry.parameterID));
+                result.push_back (parameterRecords.rowOf (entry.parameterID));
             return result;
         }();
         return rows;
@@ -182,11 +182,11 @@ namespace
         benchmark::DoNotOptimize (popped);
     }
 
-    TMidiProcessor& manualLink()
+    HardwareLink& manualLink()
     {
         auto& bench = Bench::get();
         bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
-        return *bench.processor->midiProcessor;
+        return *bench.processor->hardwareLink;
     }
 
     void BM_AudioThreadChange_Link (benchmark::State& state)
@@ -244,7 +244,7 @@ namespace
     {
         auto& bench = Bench::get();
         bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
-        auto& link = *bench.processor->midiProcessor;
+        auto& link = *bench.processor->hardwareLink;
         const auto& rows = travellingRows();
         size_t i = 0;
 
@@ -264,7 +264,7 @@ namespace
     {
         auto& bench = Bench::get();
         bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
-        bench.processor->midiProcessor->closeOutput();
+        bench.processor->hardwareLink->closeOutput();
         auto* parameter = bench.processor->parameterTree.getParameter ("FLT_RESONANCE");
         int i = 0;
 
@@ -276,7 +276,7 @@ namespace
     {
         auto& bench = Bench::get();
         bench.useLink (LinkOutput::Driver::manual, std::make_shared<SteppingClock>());
-        auto& link = *bench.processor->midiProcessor;
+        auto& link = *bench.processor->hardwareLink;
         auto* parameter = bench.processor->parameterTree.getParameter ("FLT_RESONANCE");
         int i = 0;
 
@@ -300,7 +300,7 @@ namespace
     {
         auto& bench = Bench::get();
         bench.useLink (LinkOutput::Driver::ownThread, std::make_shared<SystemLinkClock>());
-        auto& link = *bench.processor->midiProcessor;
+        auto& link = *bench.processor->hardwareLink;
 
         struct TimingPort final : public MidiOutputPort
         {

@@ -5,10 +5,10 @@
 #include "ScratchHome.h"
 #include "StateBlob.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,8 +37,8 @@ namespace
 
     struct Plugin
     {
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-        PresetManager& presets = *processor.presetManager;
+        XerilProcessor processor { PluginFactory::standardSetup() };
+        PresetStore& presets = *processor.presetStore;
 
         void writePreset (const juce::String& name, const std::string& text)
         {
@@ -46,7 +46,7 @@ namespace
         }
     };
 
-    void restore (benchmark::State& state, const juce::MemoryBlock& blob, MyPluginAudioProcessor& processor)
+    void restore (benchmark::State& state, const juce::MemoryBlock& blob, XerilProcessor& processor)
     {
         for (auto _ : state)
             processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));

@@ -1,7 +1,7 @@
 #include "ScratchHome.h"
 
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 #include "link/XerilSimulator.h"
 #include "plugin/PluginFactory.h"
 
@@ -41,7 +41,7 @@ namespace
         mutable int calls = 0;
     };
 
-    void applyValues (MyPluginAudioProcessor& processor)
+    void applyValues (XerilProcessor& processor)
     {
         std::mt19937 random (11);
 
@@ -52,7 +52,7 @@ namespace
         }
     }
 
-    void play (MyPluginAudioProcessor& processor)
+    void play (XerilProcessor& processor)
     {
         TogglingPlayHead head;
         processor.setPlayHead (&head);
@@ -70,7 +70,7 @@ namespace
         processor.setPlayHead (nullptr);
     }
 
-    juce::MemoryBlock stateWith (MyPluginAudioProcessor& processor, const PortChoices& choices)
+    juce::MemoryBlock stateWith (XerilProcessor& processor, const PortChoices& choices)
     {
         processor.ports.setMidiInputName (choices.inputName);
         processor.ports.setMidiOutputName (choices.outputName);
@@ -84,7 +84,7 @@ namespace
     // As a host that saves and restores on a thread of its own: states that connect to the
     // simulator and states that choose nothing, each restore handing its choices to the message
     // thread.
-    void restoreStates (MyPluginAudioProcessor& processor, const std::vector<juce::MemoryBlock>& states)
+    void restoreStates (XerilProcessor& processor, const std::vector<juce::MemoryBlock>& states)
     {
         for (int i = 0; i < hostRestores; ++i)
         {
@@ -103,7 +103,7 @@ int main()
 
     {
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        XerilProcessor processor { PluginFactory::standardSetup() };
         processor.prepareToPlay (48000.0, 64);
 
         const auto simulator = XerilSimulator::deviceName;
@@ -120,7 +120,7 @@ int main()
 
         for (int round = 0; round < messageRounds || ! done || ! restored; ++round)
         {
-            const auto row = Controllers.rowOf (dragged[round % dragged.size()]);
+            const auto row = parameterRecords.rowOf (dragged[round % dragged.size()]);
 
             // What a panel does around a drag, racing the applied values.
             processor.edits.begin (row);

@@ -2,12 +2,12 @@
 #include "ScriptedFileDialogs.h"
 #include "TestSimulator.h"
 
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "link/MidiProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
+#include "editor/XerilEditor.h"
+#include "link/HardwareLink.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,7 +64,7 @@ namespace
         return frames;
     }
 
-    int play (MyPluginAudioProcessor& processor)
+    int play (XerilProcessor& processor)
     {
         juce::AudioBuffer<float> audio (2, 128);
         juce::MidiBuffer midi;
@@ -81,7 +81,7 @@ namespace
         return block;
     }
 
-    int automate (MyPluginAudioProcessor& processor)
+    int automate (XerilProcessor& processor)
     {
         std::mt19937 random (5);
         const auto& parameters = processor.getParameters();
@@ -103,8 +103,8 @@ int main()
 
     const auto clock = std::make_shared<SystemLinkClock>();
     const auto simulator = std::make_shared<TestSimulator> (*clock);
-    auto processor = std::make_unique<MyPluginAudioProcessor> (
-        MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
+    auto processor = std::make_unique<XerilProcessor> (
+        XerilProcessor::Setup { simulator, clock, false, PresetStore::defaultDirectory() });
     const auto dialogs = std::make_shared<ScriptedFileDialogs>();
 
     auto frames = 0, blocks = 0, changes = 0;
@@ -120,18 +120,18 @@ int main()
         // the link; between them the link's news and the received frames are delivered.
         for (int tick = 0; tick < 3; ++tick)
         {
-            editor->controlPanel.timerCallback();
+            editor->portPanel.timerCallback();
             const auto delivered = framesDelivered.load();
             messageManager->runDispatchLoopUntil (2);
-            processor->midiProcessor->applyReceivedFrames();
+            processor->hardwareLink->applyReceivedFrames();
             framesApplied = delivered;
-            processor->midiProcessor->deliverViewUpdates();
+            processor->hardwareLink->deliverViewUpdates();
         }
 
         if (round % 10 == 0)
         {
-            editor->controlPanel.sendButton.triggerClick();
-            editor->controlPanel.receiveButton.triggerClick();
+            editor->portPanel.sendButton.triggerClick();
+            editor->portPanel.receiveButton.triggerClick();
             messageManager->runDispatchLoopUntil (2);
         }
     }
@@ -141,7 +141,7 @@ int main()
     audio.join();
     host.join();
     simulator->waitUntilDelivered();
-    processor->midiProcessor->applyReceivedFrames();
+    processor->hardwareLink->applyReceivedFrames();
     processor.reset();
 
     std::printf ("editor stress: %d editors opened and closed during %d frames, %d audio blocks and %d automation "

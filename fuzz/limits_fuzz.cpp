@@ -2,7 +2,7 @@
 
 #include "StateBlob.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
 
@@ -58,7 +58,7 @@ int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
     if (size < 4)
         return 0;
 
-    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    static XerilProcessor processor { PluginFactory::standardSetup() };
 
     const auto kind = static_cast<size_t> (data[0]) % std::size (kinds);
     const auto& limits = kinds[kind];

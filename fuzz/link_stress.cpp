@@ -1,9 +1,9 @@
 #include "TestSimulator.h"
 
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,7 +59,7 @@ namespace
         }
     }
 
-    void play (MyPluginAudioProcessor& processor)
+    void play (XerilProcessor& processor)
     {
         std::mt19937 random (5);
         juce::AudioBuffer<float> audio (2, 128);
@@ -93,9 +93,9 @@ namespace
 
     // The host automates one parameter on its own thread while the instrument's values of another
     // are applied; returns the trials whose last automated value missed the instrument.
-    int automateWhileApplying (MyPluginAudioProcessor& processor, TestSimulator& simulator)
+    int automateWhileApplying (XerilProcessor& processor, TestSimulator& simulator)
     {
-        auto& link = *processor.midiProcessor;
+        auto& link = *processor.hardwareLink;
         auto& parameter = *processor.parameterTree.getParameter (automated);
         auto misses = 0;
 
@@ -150,11 +150,11 @@ int main()
 
     const auto clock = std::make_shared<SystemLinkClock>();
     const auto simulator = std::make_shared<TestSimulator> (*clock);
-    auto processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
-    processor->midiProcessor = std::make_unique<TMidiProcessor> (
-        processor->linkParts(), TMidiProcessor::Setup { simulator, clock, LinkOutput::Driver::ownThread });
+    auto processor = std::make_unique<XerilProcessor> (PluginFactory::standardSetup());
+    processor->hardwareLink = std::make_unique<HardwareLink> (
+        processor->linkParts(), HardwareLink::Setup { simulator, clock, LinkOutput::Driver::ownThread });
 
-    auto& link = *processor->midiProcessor;
+    auto& link = *processor->hardwareLink;
     const auto simulatorID = XerilSimulator::deviceIdentifier;
     link.openOutput (simulatorID);
     link.openInput (simulatorID);

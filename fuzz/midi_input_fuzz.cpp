@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 
 #include <cstdint>
 
@@ -26,14 +26,14 @@ namespace
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static QuietView view;
-    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    static const bool registered = [] { processor.midiProcessor->setView (&view); return true; }();
+    static XerilProcessor processor { PluginFactory::standardSetup() };
+    static const bool registered = [] { processor.hardwareLink->setView (&view); return true; }();
     juce::ignoreUnused (registered);
 
     if (size < 2)
         return 0;
 
-    auto& link = *processor.midiProcessor;
+    auto& link = *processor.hardwareLink;
 
     if ((data[0] & 1) == 0)
     {

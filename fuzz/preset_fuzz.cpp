@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <cstdint>
 
@@ -10,8 +10,8 @@
 // parameter stays a finite number.
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    static XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     const auto& folder = presets.folder();
     folder.getChildFile ("Fuzzed.preset").replaceWithData (data, size);

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 // keep every parameter a finite number, and stay able to save its state afterwards.
 int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    static XerilProcessor processor { PluginFactory::standardSetup() };
 
     processor.setStateInformation (data, static_cast<int> (size));
     requireFiniteParameters (processor);

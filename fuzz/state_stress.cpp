@@ -1,11 +1,11 @@
 #include "ScratchHome.h"
 #include "ScriptedFileDialogs.h"
 
-#include "plugin/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "link/MidiProcessor.h"
+#include "plugin/XerilProcessor.h"
+#include "editor/XerilEditor.h"
+#include "link/HardwareLink.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,7 +54,7 @@ namespace
 
     // As a host that saves and restores on a thread of its own, as LV2 hosts do and as a VST3 host
     // does while the wrapper's message thread is its own.
-    void saveAndRestore (MyPluginAudioProcessor& processor, const std::vector<juce::MemoryBlock>& states, Outside& outside)
+    void saveAndRestore (XerilProcessor& processor, const std::vector<juce::MemoryBlock>& states, Outside& outside)
     {
         for (; outside.goOn (outside.hostRounds, minimumHostRounds); ++outside.hostRounds)
         {
@@ -68,7 +68,7 @@ namespace
 
     // The instrument's front panel: mostly selections, which write the tree's working values, and
     // now and then a turned knob.
-    void sendFrames (TMidiProcessor& link, Outside& outside)
+    void sendFrames (HardwareLink& link, Outside& outside)
     {
         std::mt19937 random (7);
 
@@ -86,19 +86,19 @@ namespace
         }
     }
 
-    std::vector<juce::MemoryBlock> namedStates (MyPluginAudioProcessor& processor)
+    std::vector<juce::MemoryBlock> namedStates (XerilProcessor& processor)
     {
         std::vector<juce::MemoryBlock> states;
 
         for (const auto& name : { presetNames[0], presetNames[1] })
         {
-            processor.presetManager->loadPreset (name);
+            processor.presetStore->loadPreset (name);
 
             // A state restored once carries the current preset's name from then on.
             juce::MemoryBlock state;
             processor.getStateInformation (state);
             processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-            processor.presetManager->loadPreset (name);
+            processor.presetStore->loadPreset (name);
             processor.getStateInformation (state);
             states.push_back (state);
         }
@@ -107,14 +107,14 @@ namespace
     }
 
     // Two presets that differ in every parameter, so that each load changes the tree.
-    void writePresets (MyPluginAudioProcessor& processor)
+    void writePresets (XerilProcessor& processor)
     {
         for (const auto& name : { presetNames[0], presetNames[1] })
         {
             for (auto* parameter : processor.getParameters())
                 parameter->setValueNotifyingHost (name == presetNames[0] ? 0.0f : 1.0f);
 
-            processor.presetManager->savePreset (name);
+            processor.presetStore->savePreset (name);
         }
     }
 
@@ -123,13 +123,13 @@ namespace
     void run (const char* title, Round&& round, Finish&& finish)
     {
         auto* messageManager = juce::MessageManager::getInstance();
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        XerilProcessor processor { PluginFactory::standardSetup() };
         writePresets (processor);
         const auto states = namedStates (processor);
 
         Outside outside;
         std::thread host ([&] { saveAndRestore (processor, states, outside); });
-        std::thread instrument ([&] { sendFrames (*processor.midiProcessor, outside); });
+        std::thread instrument ([&] { sendFrames (*processor.hardwareLink, outside); });
 
         for (int i = 0; i < messageRounds || outside.goOn (outside.hostRounds, minimumHostRounds)
                         || outside.goOn (outside.frames, minimumFrames); ++i)
@@ -142,7 +142,7 @@ namespace
             // Applies the received frames and lets the parameter tree's timer flush its values.
             const auto sent = outside.frames.load();
             messageManager->runDispatchLoopUntil (1);
-            processor.midiProcessor->applyReceivedFrames();
+            processor.hardwareLink->applyReceivedFrames();
             outside.applied = sent;
 
             if (i >= messageRounds)
@@ -152,7 +152,7 @@ namespace
         outside.messageDone = true;
         host.join();
         instrument.join();
-        processor.midiProcessor->applyReceivedFrames();
+        processor.hardwareLink->applyReceivedFrames();
         finish();
 
         std::printf ("state stress, %s: %d host saves and restores, %d frames; no report\n", title, outside.hostRounds.load(),
@@ -167,9 +167,9 @@ int main()
 
     auto strayNames = 0;
 
-    run ("no window ever opened", [&] (MyPluginAudioProcessor& processor, int round)
+    run ("no window ever opened", [&] (XerilProcessor& processor, int round)
     {
-        auto& presets = *processor.presetManager;
+        auto& presets = *processor.presetStore;
         presets.loadPreset (presetNames[round % 2]);
 
         if (round % 5 == 0)
@@ -181,9 +181,9 @@ int main()
     }, [] {});
 
     const auto dialogs = std::make_shared<ScriptedFileDialogs>();
-    std::unique_ptr<MyPluginAudioProcessorEditor> editor;
+    std::unique_ptr<XerilEditor> editor;
 
-    run ("windows opened and closed", [&] (MyPluginAudioProcessor& processor, int round)
+    run ("windows opened and closed", [&] (XerilProcessor& processor, int round)
     {
         // A window's preset bar reads the current preset's name when it opens; its port panel
         // opens the instrument's ports and links.
@@ -193,26 +193,26 @@ int main()
 
             for (int tick = 0; tick < 3; ++tick)
             {
-                editor->controlPanel.timerCallback();
+                editor->portPanel.timerCallback();
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
             }
         }
 
-        auto& bar = editor->presetPanel;
+        auto& bar = editor->presetBar;
         (round % 2 == 0 ? bar.nextButton : bar.previousButton).triggerClick();
 
         if (round % 5 == 0)
         {
             bar.saveButton.triggerClick();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-            dialogs->choose (processor.presetManager->folder().getChildFile (presetNames[2] + ".preset"));
+            dialogs->choose (processor.presetStore->folder().getChildFile (presetNames[2] + ".preset"));
         }
 
         // Reads the whole tree to send every parameter.
         if (round % 7 == 0)
-            editor->controlPanel.sendButton.triggerClick();
+            editor->portPanel.sendButton.triggerClick();
 
-        processor.midiProcessor->deliverViewUpdates();
+        processor.hardwareLink->deliverViewUpdates();
 
         if (round % 10 == 9)
             editor.reset();

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "librarian/SoundSysex.h"
 #include "link/SysexMap.h"
 
@@ -15,14 +15,14 @@ int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 
     for (const auto& [id, plain] : reading.plainValues)
     {
-        const auto row = Controllers.rowOf (id);
+        const auto row = parameterRecords.rowOf (id);
 
         if (row < 0)
             std::abort();
 
-        const auto& record = Controllers[row];
-        const auto top = record.kind == TController::continuous ? record.range.end
-                       : static_cast<float> (record.kind == TController::list ? record.choices.size() - 1 : 1);
+        const auto& record = parameterRecords[row];
+        const auto top = record.kind == ParameterRecord::continuous ? record.range.end
+                       : static_cast<float> (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
 
         if (! (plain >= 0.0f && plain <= top))
             std::abort();

@@ -3,10 +3,10 @@
 #include "ThreadCount.h"
 #include "WriteGate.h"
 
-#include "core/ControllerRows.h"
-#include "plugin/PluginProcessor.h"
-#include "link/MidiProcessor.h"
-#include "presets/PresetManager.h"
+#include "core/ParameterRows.h"
+#include "plugin/XerilProcessor.h"
+#include "link/HardwareLink.h"
+#include "presets/PresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,16 +24,16 @@ namespace
     struct Write
     {
         const char* name;
-        std::function<void (TMidiProcessor&)> start;
+        std::function<void (HardwareLink&)> start;
     };
 
     const Write writes[] = {
         { "a parameter frame",
-          [] (TMidiProcessor& link) { link.parameterChanged (Rows::Vcf::cutoff, 1000.0f); } },
+          [] (HardwareLink& link) { link.parameterChanged (Rows::Vcf::cutoff, 1000.0f); } },
         { "a link request",
-          [] (TMidiProcessor& link) { link.sendLinkRequest(); } },
+          [] (HardwareLink& link) { link.sendLinkRequest(); } },
         { "host MIDI",
-          [] (TMidiProcessor& link)
+          [] (HardwareLink& link)
           {
               juce::MidiBuffer block;
               block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -51,11 +51,11 @@ namespace
         auto gate = std::make_shared<WriteGate>();
         simulator->holdWritesAt (gate);
 
-        auto processor = std::make_unique<MyPluginAudioProcessor> (
-            MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
+        auto processor = std::make_unique<XerilProcessor> (
+            XerilProcessor::Setup { simulator, clock, false, PresetStore::defaultDirectory() });
         simulator.reset();
 
-        auto& link = *processor->midiProcessor;
+        auto& link = *processor->hardwareLink;
 
         if (! link.openOutput (XerilSimulator::deviceIdentifier))
             return "the simulator's output did not open";

@@ -6,7 +6,7 @@
 #include "WidgetGallery.h"
 
 #include "editor/FileDialogs.h"
-#include "editor/PluginEditor.h"
+#include "editor/XerilEditor.h"
 #include "plugin/PluginFactory.h"
 
 #include <iostream>
@@ -23,12 +23,12 @@ int main (int argc, char** argv)
     const ScratchHome home ("xeril-render-home");
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    auto processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
+    auto processor = std::make_unique<XerilProcessor> (PluginFactory::standardSetup());
     auto editor = PluginFactory::createEditor (*processor, FileDialogs::native());
 
     // The port panel's timers run as in a host: the ports open at the first tick, a second later
     // the link check has its answer.
-    const auto linked = [&] { return editor->controlPanel.linkLabel.getText().startsWith ("Linked"); };
+    const auto linked = [&] { return editor->portPanel.linkLabel.getText().startsWith ("Linked"); };
 
     for (int waited = 0; waited < 5000 && ! linked(); waited += 50)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -36,7 +36,7 @@ int main (int argc, char** argv)
     const auto wasLinked = linked();
 
     if (! wasLinked)
-        std::cerr << "the port panel did not link: " << editor->controlPanel.linkLabel.getText() << "\n";
+        std::cerr << "the port panel did not link: " << editor->portPanel.linkLabel.getText() << "\n";
 
     const auto image = WidgetGallery::renderComponent (*editor);
     editor.reset();

@@ -1,6 +1,6 @@
 // A small command-line host: loads the installed XERIL Control bundle through JUCE's VST3
 // hosting, as a DAW would, and prints what a host sees of it.
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,7 +80,7 @@ namespace
                   << " parameters (the MIDI mapping: controllers, pitch bend, channel pressure)\n";
 
         std::cout << "\nDefault preset: "
-                  << PresetManager::defaultDirectory().getChildFile (PresetManager::defaultPresetName + "." + PresetManager::extension)
+                  << PresetStore::defaultDirectory().getChildFile (PresetStore::defaultPresetName + "." + PresetStore::extension)
                          .getFullPathName()
                   << "\n";
         return 0;

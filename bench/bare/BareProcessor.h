@@ -12,7 +12,7 @@ class BareProcessor : public juce::AudioProcessor
 public:
     BareProcessor()
         : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          tree (*this, nullptr, "Parameters", Params::createLayout())
+          tree (*this, nullptr, "Parameters", HostParameterLayout::create())
     {
     }
 

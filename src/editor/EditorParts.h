@@ -6,14 +6,14 @@
 #include "core/SoundParameters.h"
 #include "core/StateLock.h"
 #include "link/LinkStatus.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 #include "link/PortSelection.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
-class PresetManager;
+class PresetStore;
 
 // The texts the modulation tabs are made of: per slot, its source, modulator and destination.
 // Kept with the plug-in instance; the window's, message thread.
@@ -33,8 +33,8 @@ struct EditorParts
     SoundParameters& sound;
     ParameterEdits& edits;
     const StateLock& stateLock;
-    TMidiProcessor& link;
-    PresetManager& presetManager;
+    HardwareLink& link;
+    PresetStore& presetStore;
     PresetBarState& presetBar;
     PortSelection& ports;
     LinkStatus& linkStatus;

@@ -1,7 +1,7 @@
 #include "editor/EnvelopePanel.h"
 
-#include "core/ControllerRows.h"
-#include "core/Params.h"
+#include "core/ParameterRows.h"
+#include "core/ParameterRecords.h"
 #include "core/WholeNumber.h"
 
 #include <cmath>

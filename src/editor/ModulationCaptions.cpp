@@ -1,7 +1,7 @@
 #include "editor/ModulationCaptions.h"
 
-#include "core/ControllerRows.h"
-#include "core/Params.h"
+#include "core/ParameterRows.h"
+#include "core/ParameterRecords.h"
 
 namespace ModulationCaptions
 {
@@ -11,7 +11,7 @@ namespace ModulationCaptions
         // normalised value and truncating would turn 7/12 into 6.
         juce::String choiceText (const SoundParameters& sound, int row)
         {
-            const auto& record = Controllers[row];
+            const auto& record = parameterRecords[row];
             const auto index = juce::roundToInt (sound.normalisedValue (row) * static_cast<float> (record.choices.size() - 1));
             return juce::isPositiveAndBelow (index, record.choices.size()) ? record.choices[index] : juce::String();
         }

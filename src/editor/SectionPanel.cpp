@@ -1,6 +1,6 @@
 #include "editor/SectionPanel.h"
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "core/ReadoutText.h"
 #include "core/WholeNumber.h"
 
@@ -41,7 +41,7 @@ class SectionPanel::Control : public MirroredControl
 public:
     Control (const ControlSpec& s, const SoundParameters& owner, const juce::String& section)
         : spec (s),
-          record (Controllers[s.row]),
+          record (parameterRecords[s.row]),
           sound (owner),
           accessibleTitle (section + " " + record.label)
     {
@@ -50,7 +50,7 @@ public:
     virtual juce::Component& component() = 0;
 
     const ControlSpec spec;
-    const TController& record;
+    const ParameterRecord& record;
     const SoundParameters& sound;
     const juce::String accessibleTitle;
 };

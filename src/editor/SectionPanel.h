@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "editor/EditorParts.h"
 #include "ui/CustomListBoxComponent.h"
 #include "ui/SliderCustom.h"
@@ -112,7 +112,7 @@ public:
     virtual void paintFixedLayer (juce::Graphics&);
     void setFixedLayerDrawnByWindow (bool drawnByWindow);
 
-    // The control of this controller row, or null when the row is not on this panel.
+    // The control of this parameter row, or null when the row is not on this panel.
     virtual MirroredControl* controlFor (int row);
 
     juce::Slider* knob (int row);

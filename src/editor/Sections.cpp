@@ -1,6 +1,6 @@
 #include "editor/Sections.h"
 
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "editor/XyPadADSR.h"
 
-#include "core/ControllerRows.h"
-#include "core/Params.h"
+#include "core/ParameterRows.h"
+#include "core/ParameterRecords.h"
 #include "core/ReadoutText.h"
 #include "core/WholeNumber.h"
 
@@ -154,7 +154,7 @@ XyPadADSR::XyPadADSR (SoundParameters& soundToShow, ParameterEdits& editPath, in
 
     const auto setUpThumb = [&] (Thumb& thumb, Axis firstAxis, const juce::String& stageName)
     {
-        thumb.setName (Controllers[stageRow (firstAxis, envelopeIndex)].name);
+        thumb.setName (parameterRecords[stageRow (firstAxis, envelopeIndex)].name);
         thumb.setTitle (envelopeName + stageName);
         addAndMakeVisible (thumb);
         thumb.setBounds (0, 0, thumbSize, thumbSize);

@@ -33,7 +33,7 @@ public:
     // Every axis, in stage order.
     static constexpr std::array<Axis, numAxes> allAxes { hold, attack, decay, sustain, release };
 
-    // The controller row of the stage an axis stands for, in envelope 0 or 1.
+    // The parameter row of the stage an axis stands for, in envelope 0 or 1.
     static int stageRow (Axis, int envelopeIndex);
 
     // A draggable point. Screen readers meet it as a read-only slider named after its stage.

@@ -2,7 +2,7 @@
 
 #include "core/OutsideInput.h"
 #include "core/ParameterEdits.h"
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "core/PlainSound.h"
 #include "core/StateLock.h"
 #include "librarian/SoundSysex.h"
@@ -11,7 +11,7 @@
 #include "link/SysexFrame.h"
 #include "link/SysexMap.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <chrono>
 #include <cstdint>
@@ -137,7 +137,7 @@ namespace LibrarianCommands
         struct Instance
         {
             explicit Instance (const Environment& environment)
-                : presetManager (PresetManager::Parts { sound, edits, stateLock }, environment.presetFolder)
+                : presetStore (PresetStore::Parts { sound, edits, stateLock }, environment.presetFolder)
             {
             }
 
@@ -151,7 +151,7 @@ namespace LibrarianCommands
             std::atomic<bool> hostIsPlaying { false };
             ParameterEdits edits { sound, hostIsPlaying };
             StateLock stateLock;
-            PresetManager presetManager;
+            PresetStore presetStore;
         };
 
         std::unique_ptr<Instance> makeInstance (const Environment& environment)
@@ -162,12 +162,12 @@ namespace LibrarianCommands
         // A preset's name as the error line quotes it: on that one line.
         juce::String quoted (const juce::String& name)
         {
-            return "\"" + PresetManager::shownName (name) + "\"";
+            return "\"" + PresetStore::shownName (name) + "\"";
         }
 
         void loadPresetOrFail (Instance& instance, const juce::String& name)
         {
-            auto& store = instance.presetManager;
+            auto& store = instance.presetStore;
 
             if (const auto why = store.whyNameIsRefused (name); why.isNotEmpty())
                 fail ("preset " + quoted (name) + ": " + why);
@@ -182,13 +182,13 @@ namespace LibrarianCommands
 
         void refuseNameOrFail (Instance& instance, const juce::String& name)
         {
-            if (const auto why = instance.presetManager.whySaveIsRefused (name); why.isNotEmpty())
+            if (const auto why = instance.presetStore.whySaveIsRefused (name); why.isNotEmpty())
                 fail ("preset " + quoted (name) + ": " + why);
         }
 
         void savePresetOrFail (Instance& instance, const juce::String& name)
         {
-            auto& store = instance.presetManager;
+            auto& store = instance.presetStore;
             refuseNameOrFail (instance, name);
 
             if (! store.savePreset (name))
@@ -329,8 +329,8 @@ namespace LibrarianCommands
             Arguments (all, {}, {}).expectWords (0, "no arguments");
             const auto instance = makeInstance (environment);
 
-            for (const auto& name : instance->presetManager.getAllPresets())
-                environment.out << PresetManager::shownName (name) << "\n";
+            for (const auto& name : instance->presetStore.getAllPresets())
+                environment.out << PresetStore::shownName (name) << "\n";
 
             return 0;
         }
@@ -357,13 +357,13 @@ namespace LibrarianCommands
         void applyToInstance (Instance& instance, const SoundSysex::Reading& reading, const juce::String& presetName,
                               EditOrigin origin)
         {
-            if (instance.presetManager.whyNameIsRefused (presetName).isEmpty() && instance.presetManager.presetExists (presetName))
+            if (instance.presetStore.whyNameIsRefused (presetName).isEmpty() && instance.presetStore.presetExists (presetName))
                 loadPresetOrFail (instance, presetName);
 
             const auto lock = instance.stateLock.hold();
 
             for (const auto& [id, plain] : reading.plainValues)
-                if (const auto row = Controllers.rowOf (id); row >= 0)
+                if (const auto row = parameterRecords.rowOf (id); row >= 0)
                     instance.edits.apply (row, PlainSound::normalisedOf (row, plain), origin);
         }
 
@@ -511,7 +511,7 @@ namespace LibrarianCommands
 
     Environment standardEnvironment()
     {
-        return { standardMidiDevices(), PresetManager::defaultDirectory(), 3000, std::cout, std::cerr };
+        return { standardMidiDevices(), PresetStore::defaultDirectory(), 3000, std::cout, std::cerr };
     }
 
     int run (const std::vector<std::string>& arguments, Environment& environment)

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the hardware link tells the open editor. The editor registers itself with
-// TMidiProcessor::setView right after it is built, withdraws (setView (nullptr)) first thing in
-// its destructor, and asks for what happened with TMidiProcessor::deliverViewUpdates. Every call
+// HardwareLink::setView right after it is built, withdraws (setView (nullptr)) first thing in
+// its destructor, and asks for what happened with HardwareLink::deliverViewUpdates. Every call
 // comes on the message thread, only while the editor is registered. How each event is shown (and
 // whether, for a part of the window that is not showing) is the editor's decision.
 class LinkView
@@ -14,7 +14,7 @@ public:
     virtual void flashSendIcon() = 0;
     virtual void flashReceiveIcon() = 0;
 
-    // The parameter at this controller row changed to this plain value (knob value, switch state,
+    // The parameter at this parameter row changed to this plain value (knob value, switch state,
     // or the choice index); its control follows without notifying anyone.
     virtual void refreshControl (int controllerRow, float plainValue) = 0;
 

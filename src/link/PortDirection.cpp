@@ -12,7 +12,7 @@ namespace
     }
 }
 
-PortDirection::PortDirection (Kind kind, TMidiProcessor& l, PortSelection& c)
+PortDirection::PortDirection (Kind kind, HardwareLink& l, PortSelection& c)
     : direction (kind),
       link (l),
       choices (c),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/MidiDevices.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 #include "link/PortSelection.h"
 
 // One direction of the link as the user chose it: the chosen device's name, kept with the choices,
@@ -17,7 +17,7 @@ public:
         output
     };
 
-    PortDirection (Kind kind, TMidiProcessor& link, PortSelection& choices);
+    PortDirection (Kind kind, HardwareLink& link, PortSelection& choices);
 
     // The devices of this direction as they are now.
     juce::Array<MidiPortInfo> available() const;
@@ -26,7 +26,7 @@ public:
     void choose (const juce::String& deviceName);
 
     // What the link remembers of the device list it last acted on.
-    TMidiProcessor::SeenDevices& seen() noexcept { return seenDevices; }
+    HardwareLink::SeenDevices& seen() noexcept { return seenDevices; }
 
     // Where, among these devices, the open port's device is listed, if it is the chosen one.
     int indexOfOpen (const juce::Array<MidiPortInfo>& devices) const;
@@ -47,7 +47,7 @@ private:
     void rememberPosition (int index);
 
     const Kind direction;
-    TMidiProcessor& link;
+    HardwareLink& link;
     PortSelection& choices;
-    TMidiProcessor::SeenDevices& seenDevices;
+    HardwareLink::SeenDevices& seenDevices;
 };

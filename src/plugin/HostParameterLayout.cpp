@@ -1,6 +1,6 @@
 #include "plugin/HostParameterLayout.h"
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "core/ReadoutText.h"
 
 #include <atomic>
@@ -63,7 +63,7 @@ namespace
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
     {
         const auto& row = ParameterTable::row (index);
-        const auto& record = Controllers[index];
+        const auto& record = parameterRecords[index];
         const juce::ParameterID id { record.ID, 1 };
 
         switch (row.kind)
@@ -80,9 +80,9 @@ namespace
     }
 }
 
-namespace Params
+namespace HostParameterLayout
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    juce::AudioProcessorValueTreeState::ParameterLayout create()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         std::unique_ptr<juce::AudioProcessorParameterGroup> open;

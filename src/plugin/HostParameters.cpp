@@ -1,6 +1,6 @@
 #include "plugin/HostParameters.h"
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 
 class HostParameters::Tap final : public juce::AudioProcessorValueTreeState::Listener
 {
@@ -17,7 +17,7 @@ HostParameters::HostParameters (juce::AudioProcessorValueTreeState& tree) : para
 {
     for (int row = 0; row < numRows; ++row)
     {
-        parameters[static_cast<size_t> (row)] = parameterTree.getParameter (Controllers[row].ID);
+        parameters[static_cast<size_t> (row)] = parameterTree.getParameter (parameterRecords[row].ID);
         jassert (parameters[static_cast<size_t> (row)] != nullptr);
     }
 }
@@ -25,7 +25,7 @@ HostParameters::HostParameters (juce::AudioProcessorValueTreeState& tree) : para
 HostParameters::~HostParameters()
 {
     for (const auto& tap : taps)
-        parameterTree.removeParameterListener (Controllers[tap->row].ID, tap.get());
+        parameterTree.removeParameterListener (parameterRecords[tap->row].ID, tap.get());
 }
 
 float HostParameters::normalisedValue (int row) const noexcept { return parameter (row).getValue(); }
@@ -61,7 +61,7 @@ void HostParameters::addListener (Listener& listener)
     for (int row = 0; row < numRows; ++row)
     {
         taps.push_back (std::make_unique<Tap> (listener, row));
-        parameterTree.addParameterListener (Controllers[row].ID, taps.back().get());
+        parameterTree.addParameterListener (parameterRecords[row].ID, taps.back().get());
     }
 }
 
@@ -75,7 +75,7 @@ void HostParameters::removeListener (Listener& listener)
             continue;
         }
 
-        parameterTree.removeParameterListener (Controllers[(*it)->row].ID, it->get());
+        parameterTree.removeParameterListener (parameterRecords[(*it)->row].ID, it->get());
         it = taps.erase (it);
     }
 }

@@ -10,13 +10,13 @@
 #include <vector>
 
 // The sound's parameters as the plug-in keeps them: the host parameters of the parameter tree,
-// by controller row, and the tree's state.
+// by parameter row, and the tree's state.
 class HostParameters final : public SoundParameters
 {
 public:
     static constexpr int numRows = ParameterTable::count;
 
-    // Message thread: the tree's parameters, one for each row of the controller table.
+    // Message thread: the tree's parameters, one for each row of the parameter table.
     explicit HostParameters (juce::AudioProcessorValueTreeState& tree);
     ~HostParameters() override;
 

@@ -1,30 +1,30 @@
 #include "plugin/PluginFactory.h"
 
 #include "editor/FileDialogs.h"
-#include "editor/PluginEditor.h"
-#include "link/MidiProcessor.h"
+#include "editor/XerilEditor.h"
+#include "link/HardwareLink.h"
 #include "link/PortDirection.h"
 #include "link/StandardMidiDevices.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
-MyPluginAudioProcessor::MyPluginAudioProcessor (Setup setup)
+XerilProcessor::XerilProcessor (Setup setup)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterTree (*this, nullptr, "Parameters", createParameterLayout())
 {
     const auto driver = setup.senderPumpedByOwner ? LinkOutput::Driver::manual : LinkOutput::Driver::ownThread;
-    midiProcessor = std::make_unique<TMidiProcessor> (linkParts(),
-                                                      TMidiProcessor::Setup { std::move (setup.devices), std::move (setup.clock), driver });
+    hardwareLink = std::make_unique<HardwareLink> (linkParts(),
+                                                      HardwareLink::Setup { std::move (setup.devices), std::move (setup.clock), driver });
     applyWorkingValues();
-    presetManager = std::make_unique<PresetManager> (PresetManager::Parts { sound, edits, stateLock }, setup.presetFolder);
-    presetBar.currentPresetName = PresetManager::defaultPresetName;
+    presetStore = std::make_unique<PresetStore> (PresetStore::Parts { sound, edits, stateLock }, setup.presetFolder);
+    presetBar.currentPresetName = PresetStore::defaultPresetName;
 }
 
-MyPluginAudioProcessor::~MyPluginAudioProcessor()
+XerilProcessor::~XerilProcessor()
 {
-    midiProcessor.reset();
+    hardwareLink.reset();
 }
 
-void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void XerilProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (! buffer.hasBeenCleared())
         buffer.clear();
@@ -36,16 +36,16 @@ void MyPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     hostIsPlaying.store (playing, std::memory_order_relaxed);
 
     // The host gets its MIDI back untouched, so the buffer is only read here.
-    midiProcessor->forwardHostMidi (midi);
+    hardwareLink->forwardHostMidi (midi);
 }
 
-void MyPluginAudioProcessor::reconnect (const PortChoices& choices)
+void XerilProcessor::reconnect (const PortChoices& choices)
 {
     ports.setMidiChannel (choices.channel);
 
     for (const auto kind : { PortDirection::Kind::input, PortDirection::Kind::output })
     {
-        PortDirection direction (kind, *midiProcessor, ports);
+        PortDirection direction (kind, *hardwareLink, ports);
         direction.choose (kind == PortDirection::Kind::input ? choices.inputName : choices.outputName);
         direction.connect (direction.available());
 
@@ -55,33 +55,33 @@ void MyPluginAudioProcessor::reconnect (const PortChoices& choices)
     }
 }
 
-EditorParts MyPluginAudioProcessor::editorParts() noexcept
+EditorParts XerilProcessor::editorParts() noexcept
 {
-    return { *this, sound, edits, stateLock, *midiProcessor, *presetManager, presetBar, ports, linkStatus, captions, tooltipWindow };
+    return { *this, sound, edits, stateLock, *hardwareLink, *presetStore, presetBar, ports, linkStatus, captions, tooltipWindow };
 }
 
-juce::AudioProcessorEditor* MyPluginAudioProcessor::createEditor()
+juce::AudioProcessorEditor* XerilProcessor::createEditor()
 {
     return PluginFactory::createEditor (*this, FileDialogs::native()).release();
 }
 
 namespace PluginFactory
 {
-    MyPluginAudioProcessor::Setup standardSetup()
+    XerilProcessor::Setup standardSetup()
     {
-        return { standardMidiDevices(), std::make_shared<SystemLinkClock>(), false, PresetManager::defaultDirectory() };
+        return { standardMidiDevices(), std::make_shared<SystemLinkClock>(), false, PresetStore::defaultDirectory() };
     }
 
-    std::unique_ptr<MyPluginAudioProcessorEditor> createEditor (MyPluginAudioProcessor& processor,
+    std::unique_ptr<XerilEditor> createEditor (XerilProcessor& processor,
                                                                 std::shared_ptr<FileDialogs> dialogs)
     {
-        auto editor = std::make_unique<MyPluginAudioProcessorEditor> (processor.editorParts(), std::move (dialogs));
-        processor.midiProcessor->setView (editor.get());
+        auto editor = std::make_unique<XerilEditor> (processor.editorParts(), std::move (dialogs));
+        processor.hardwareLink->setView (editor.get());
         return editor;
     }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup()).release();
+    return std::make_unique<XerilProcessor> (PluginFactory::standardSetup()).release();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 
 #include <memory>
 
 class FileDialogs;
-class MyPluginAudioProcessorEditor;
+class XerilEditor;
 
 // How the plug-in is put together, for the programs that build instances themselves (tests,
 // tools, benchmarks). A host goes through createPluginFilter and createEditor instead.
@@ -13,9 +13,9 @@ namespace PluginFactory
 {
     // What an instance that a host creates uses: the system's MIDI devices followed by the
     // simulator, the system clock, a sender thread, and the user's preset folder.
-    MyPluginAudioProcessor::Setup standardSetup();
+    XerilProcessor::Setup standardSetup();
 
     // The processor's editor, registered with its hardware link, asking for files through
     // these dialogs.
-    std::unique_ptr<MyPluginAudioProcessorEditor> createEditor (MyPluginAudioProcessor&, std::shared_ptr<FileDialogs>);
+    std::unique_ptr<XerilEditor> createEditor (XerilProcessor&, std::shared_ptr<FileDialogs>);
 }

@@ -1,6 +1,6 @@
 #include "presets/PresetBrowser.h"
 
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 const juce::String PresetBrowser::modifiedSuffix { " *" };
 
@@ -31,13 +31,13 @@ namespace
     }
 }
 
-PresetBrowser::PresetBrowser (PresetManager& manager, PresetBarState& barState)
-    : presetManager (manager), bar (barState), names (presetManager.getAllPresets())
+PresetBrowser::PresetBrowser (PresetStore& manager, PresetBarState& barState)
+    : presetStore (manager), bar (barState), names (presetStore.getAllPresets())
 {
     // The store knows which preset is loaded, wherever the folder's order puts it (a restored
     // project names its own).
     const auto count = names.size();
-    const auto current = indexOfEntry (presetManager.getCurrentPreset());
+    const auto current = indexOfEntry (presetStore.getCurrentPreset());
 
     if (current >= 0)
         bar.currentPresetIndex = current;
@@ -65,7 +65,7 @@ juce::String PresetBrowser::shownText() const
 juce::String PresetBrowser::suggestedFileName() const
 {
     const auto current = entryAt (currentIndex());
-    return current.isEmpty() ? juce::String() : current + "." + PresetManager::extension;
+    return current.isEmpty() ? juce::String() : current + "." + PresetStore::extension;
 }
 
 PresetBrowser::Outcome PresetBrowser::stepBack()
@@ -133,11 +133,11 @@ PresetBrowser::Outcome PresetBrowser::saveAs (const juce::File& chosen)
 {
     const auto name = chosen.getFileNameWithoutExtension();
 
-    if (! presetManager.savePreset (name))
+    if (! presetStore.savePreset (name))
     {
-        const auto refused = presetManager.whySaveIsRefused (name);
-        return { withName ("Not saved", PresetManager::shownName (name)),
-                 refused.isNotEmpty() ? refused : "Could not write " + presetManager.presetFile (name).getFullPathName() + "." };
+        const auto refused = presetStore.whySaveIsRefused (name);
+        return { withName ("Not saved", PresetStore::shownName (name)),
+                 refused.isNotEmpty() ? refused : "Could not write " + presetStore.presetFile (name).getFullPathName() + "." };
     }
 
     refreshList();
@@ -148,8 +148,8 @@ PresetBrowser::Outcome PresetBrowser::importFrom (const juce::File& source)
 {
     const auto name = source.getFileNameWithoutExtension();
 
-    if (const auto imported = presetManager.importPreset (source); imported.failed())
-        return { withName ("Not imported", PresetManager::shownName (source.getFileName())),
+    if (const auto imported = presetStore.importPreset (source); imported.failed())
+        return { withName ("Not imported", PresetStore::shownName (source.getFileName())),
                  source.getFullPathName() + ": " + imported.getErrorMessage() };
 
     refreshList();
@@ -159,22 +159,22 @@ PresetBrowser::Outcome PresetBrowser::importFrom (const juce::File& source)
 // No confirmation: the file goes to the desktop's trash, where it can be restored.
 PresetBrowser::Outcome PresetBrowser::deleteCurrent()
 {
-    const auto name = presetManager.getCurrentPreset();
+    const auto name = presetStore.getCurrentPreset();
 
-    if (presetManager.deletePreset (name))
+    if (presetStore.deletePreset (name))
         return loadNewest();
 
     if (name.isEmpty())
         return { "Nothing to delete", "No preset is loaded." };
 
-    if (! presetManager.presetExists (name))
+    if (! presetStore.presetExists (name))
     {
         refreshList();
         return { withName ("Not deleted", name), name + " is no longer in the preset folder." };
     }
 
     return { withName ("Not deleted", name),
-             "Could not move it from " + presetManager.folder().getFullPathName() + " to the trash." };
+             "Could not move it from " + presetStore.folder().getFullPathName() + " to the trash." };
 }
 
 PresetBrowser::Outcome PresetBrowser::loadNewest()
@@ -211,7 +211,7 @@ bool PresetBrowser::loadEntry (int index, Outcome& outcome)
 
     // A file name that is not UTF-8 is listed with stand-ins that a juce::File cannot resolve:
     // only the store knows whether the file is there.
-    if (! presetManager.presetExists (name))
+    if (! presetStore.presetExists (name))
     {
         refreshList();
         return false;
@@ -219,11 +219,11 @@ bool PresetBrowser::loadEntry (int index, Outcome& outcome)
 
     MarkDisarmed mark (bar);
 
-    if (const auto loaded = presetManager.loadPreset (name); loaded.failed())
+    if (const auto loaded = presetStore.loadPreset (name); loaded.failed())
     {
-        const auto shown = PresetManager::shownName (name);
+        const auto shown = PresetStore::shownName (name);
         outcome = { withName ("Not loaded", shown),
-                    shown + " in " + presetManager.folder().getFullPathName() + ": " + loaded.getErrorMessage() };
+                    shown + " in " + presetStore.folder().getFullPathName() + ": " + loaded.getErrorMessage() };
         return false;
     }
 
@@ -246,7 +246,7 @@ void PresetBrowser::refreshList()
 {
     const auto current = entryAt (currentIndex());
 
-    names = presetManager.getAllPresets();
+    names = presetStore.getAllPresets();
 
     if (current.isNotEmpty())
         bar.currentPresetIndex = indexOfEntry (current);

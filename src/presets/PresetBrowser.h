@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-class PresetManager;
+class PresetStore;
 
 // Stepping through the preset folder as the preset bar offers it: the list of presets, the
 // current entry and its modified mark, with previous and next, save, import and delete. It
@@ -28,7 +28,7 @@ public:
     static const juce::String modifiedSuffix;
 
     // Lists the folder and finds the store's current preset in it; loads nothing.
-    PresetBrowser (PresetManager& presetManager, PresetBarState& barState);
+    PresetBrowser (PresetStore& presetStore, PresetBarState& barState);
 
     // The presets, oldest first, as the folder held them when last listed.
     const juce::StringArray& entries() const noexcept { return names; }
@@ -85,7 +85,7 @@ private:
     int indexOfEntry (const juce::String& name) const;
     juce::String entryAt (int index) const { return names[index]; }
 
-    PresetManager& presetManager;
+    PresetStore& presetStore;
     PresetBarState& bar;
     juce::StringArray names;
 

@@ -1,5 +1,5 @@
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +36,13 @@ namespace
 
         juce::RangedAudioParameter& param (const char* id) { return *processor.parameterTree.getParameter (id); }
 
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        XerilProcessor processor { PluginFactory::standardSetup() };
     };
 }
 
 TEST (Catalogue, HostSeesAllParametersInGroupOrder)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto& params = processor.getParameters();
 
     ASSERT_EQ (static_cast<size_t> (params.size()), std::size (hostOrderIDs));
@@ -57,7 +57,7 @@ TEST (Catalogue, HostSeesAllParametersInGroupOrder)
 
 TEST (Catalogue, GroupsHaveTheirIDsNamesAndSizes)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto groups = processor.getParameterTree().getSubgroups (false);
 
     struct Expected { const char* id; const char* name; int size; };
@@ -162,7 +162,7 @@ TEST (Catalogue, DefaultsOfTheDefinitions)
 
 TEST (Catalogue, MissingParametersAreNotFound)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     for (const auto* id : { "OSC2_FMDEPTH", "OSC4_FMDEPTH", "flt_cutoff", "" })
         EXPECT_EQ (processor.parameterTree.getParameter (id), nullptr) << id;
@@ -170,7 +170,7 @@ TEST (Catalogue, MissingParametersAreNotFound)
 
 TEST (ControllerTable, RowsHoldTheirRecords)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     // Rows are host indices: six per modulation slot from 0, eight per oscillator from 24, the
     // FM depths at 56 and 57, the common settings from 58, filter 66, amplifier 70, seven per
@@ -203,7 +203,7 @@ TEST (ControllerTable, RowsHoldTheirRecords)
 
     for (const auto& c : cases)
     {
-        const auto& record = Controllers[c.row];
+        const auto& record = parameterRecords[c.row];
         EXPECT_EQ (record.ID, c.id) << "row " << c.row;
         EXPECT_EQ (record.label, c.label) << c.id;
         EXPECT_EQ (record.kind, c.kind) << c.id;
@@ -216,25 +216,25 @@ TEST (ControllerTable, RowsHoldTheirRecords)
         EXPECT_EQ (record.name, processor.parameterTree.getParameter (c.id)->getName (100)) << c.id;
     }
 
-    EXPECT_EQ (Controllers[6].choices[6], "WHEEL");
+    EXPECT_EQ (parameterRecords[6].choices[6], "WHEEL");
 }
 
 TEST (ControllerTable, EveryRowNamesOneParameterAndAgreesWithIt)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     std::set<juce::String> seen;
 
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterRecords::numRows; ++row)
     {
-        const auto& record = Controllers[row];
+        const auto& record = parameterRecords[row];
         auto* parameter = processor.parameterTree.getParameter (record.ID);
         ASSERT_NE (parameter, nullptr) << record.ID;
         EXPECT_TRUE (seen.insert (record.ID).second) << "duplicate " << record.ID;
-        EXPECT_EQ (Controllers.rowOf (record.ID), row);
+        EXPECT_EQ (parameterRecords.rowOf (record.ID), row);
 
-        const auto kind = dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr  ? TController::list
-                        : dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr    ? TController::toggle
-                                                                                            : TController::continuous;
+        const auto kind = dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr  ? ParameterRecord::list
+                        : dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr    ? ParameterRecord::toggle
+                                                                                            : ParameterRecord::continuous;
         EXPECT_EQ (record.kind, kind) << record.ID;
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
@@ -244,38 +244,38 @@ TEST (ControllerTable, EveryRowNamesOneParameterAndAgreesWithIt)
     }
 
     EXPECT_EQ (seen.size(), std::size (hostOrderIDs));
-    EXPECT_EQ (Controllers.rowOf ("NOPE"), -1);
+    EXPECT_EQ (parameterRecords.rowOf ("NOPE"), -1);
 }
 
 TEST (ControllerTable, ASecondInstanceLeavesTheRecordsAlone)
 {
-    const auto describe = [] (const TController& r)
+    const auto describe = [] (const ParameterRecord& r)
     {
         return r.ID + "|" + r.name + "|" + r.label + "|" + r.choices.joinIntoString (",") + "|"
                + juce::String (r.defaultValue) + "|" + juce::String (r.kind) + "|" + juce::String (r.range.end);
     };
 
-    auto first = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
-    std::vector<const TController*> addresses;
+    auto first = std::make_unique<XerilProcessor> (PluginFactory::standardSetup());
+    std::vector<const ParameterRecord*> addresses;
     std::vector<juce::String> snapshot;
 
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterRecords::numRows; ++row)
     {
-        addresses.push_back (&Controllers[row]);
-        snapshot.push_back (describe (Controllers[row]));
+        addresses.push_back (&parameterRecords[row]);
+        snapshot.push_back (describe (parameterRecords[row]));
     }
 
-    const auto* liveChars = Controllers[66].ID.getCharPointer().getAddress();
+    const auto* liveChars = parameterRecords[66].ID.getCharPointer().getAddress();
 
-    MyPluginAudioProcessor second { PluginFactory::standardSetup() };
+    XerilProcessor second { PluginFactory::standardSetup() };
 
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterRecords::numRows; ++row)
     {
-        const auto& r = Controllers[row];
+        const auto& r = parameterRecords[row];
         EXPECT_EQ (&r, addresses[static_cast<size_t> (row)]);
         EXPECT_EQ (snapshot[static_cast<size_t> (row)], describe (r));
     }
 
     // The strings were not rewritten: readers on other threads never see a string being replaced.
-    EXPECT_EQ (Controllers[66].ID.getCharPointer().getAddress(), liveChars);
+    EXPECT_EQ (parameterRecords[66].ID.getCharPointer().getAddress(), liveChars);
 }

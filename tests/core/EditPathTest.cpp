@@ -1,4 +1,4 @@
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 #include "core/EditOrigin.h"
 #include "core/ParameterEdits.h"
 

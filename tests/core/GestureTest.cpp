@@ -1,7 +1,7 @@
 #include "HostRecorder.h"
 
-#include "core/ControllerRows.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRows.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST (InstrumentValue, GestureSequencesSeenByTheHost)
 
     for (const auto& c : cases)
     {
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        XerilProcessor processor { PluginFactory::standardSetup() };
         processor.parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (0.0f);
         processor.hostIsPlaying = c.playing;
         HostRecorder host (processor);
@@ -49,7 +49,7 @@ TEST (InstrumentValue, GestureSequencesSeenByTheHost)
 
 TEST (InstrumentValue, ClosesTheOpenGestureOfItsParameterOnly)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     processor.edits.begin (Rows::Lfo::rate);
     processor.edits.begin (Rows::Vca::drive);
 
@@ -61,7 +61,7 @@ TEST (InstrumentValue, ClosesTheOpenGestureOfItsParameterOnly)
 
 TEST (InstrumentValue, AValueThatIsNoNumberDoesNothing)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     HostRecorder host (processor);
 
     for (const auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
@@ -72,7 +72,7 @@ TEST (InstrumentValue, AValueThatIsNoNumberDoesNothing)
 
 TEST (InstrumentValue, ChoiceValuesSnapAndListenersHearTheGivenValue)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto waveMode = Rows::Osc::waveMode[1];
     processor.edits.apply (waveMode, 0.0f, EditOrigin::instrumentFrame);
     HostRecorder host (processor);

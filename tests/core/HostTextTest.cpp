@@ -1,7 +1,7 @@
 // What a host shows for every parameter and what text typed into a host sets: the readout the
 // window shows, numbers read back as the middle of the values that show them, lists by the
 // names of their choices, switches as On and Off. The forms and choices are written here by hand.
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ namespace
 
 TEST (HostText, EveryParameterShowsItsReadoutAndReadsTypedTextBack)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     int numbers = 0, lists = 0, toggles = 0;
 
     for (auto* parameter : processor.getParameters())
@@ -133,7 +133,7 @@ TEST (HostText, EveryParameterShowsItsReadoutAndReadsTypedTextBack)
 
 TEST (HostText, EveryTextReadsBackAsAValueThatShowsTheSameText)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     // Every value of a continuous parameter shows a number of its form, and that text typed back
     // sets a value that shows the same text.
@@ -159,7 +159,7 @@ TEST (HostText, EveryTextReadsBackAsAValueThatShowsTheSameText)
 
 TEST (HostText, TextThatNamesNoValueKeepsTheValue)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     for (const auto* id : { "OSC1_SEMITONES", "MOD1_SRC", "LFO_SYNC" })
     {

@@ -3,12 +3,12 @@
 #include "StateBlob.h"
 
 #include "core/OutsideNumber.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "core/PortChoices.h"
 #include "core/StateValues.h"
 #include "core/WholeNumber.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,13 @@ namespace
                                 std::numeric_limits<float>::signaling_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() };
 
-    float plain (MyPluginAudioProcessor& processor, const char* id)
+    float plain (XerilProcessor& processor, const char* id)
     {
         auto* p = processor.parameterTree.getParameter (id);
         return p->convertFrom0to1 (p->getValue());
     }
 
-    void setPlain (MyPluginAudioProcessor& processor, const char* id, float value)
+    void setPlain (XerilProcessor& processor, const char* id, float value)
     {
         auto* p = processor.parameterTree.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
@@ -57,7 +57,7 @@ namespace
                "<PARAM id=\"FLT_RESONANCE\" value=\"77.0\"/></Parameters>";
     }
 
-    juce::String savedXml (MyPluginAudioProcessor& processor)
+    juce::String savedXml (XerilProcessor& processor)
     {
         juce::MemoryBlock block;
         processor.getStateInformation (block);
@@ -77,7 +77,7 @@ namespace
         }
     }
 
-    void expectEveryParameterFinite (MyPluginAudioProcessor& processor, const std::string& text)
+    void expectEveryParameterFinite (XerilProcessor& processor, const std::string& text)
     {
         for (auto* p : processor.getParameters())
             EXPECT_TRUE (std::isfinite (p->getValue())) << p->getName (64) << " after \"" << text << "\"";
@@ -86,10 +86,10 @@ namespace
     class HostileValues : public ::testing::Test
     {
     protected:
-        void SetUp() override { PresetManager::defaultDirectory().deleteRecursively(); }
+        void SetUp() override { PresetStore::defaultDirectory().deleteRecursively(); }
 
         // Values that none of the texts could give by accident.
-        void setKnownValues (MyPluginAudioProcessor& processor)
+        void setKnownValues (XerilProcessor& processor)
         {
             setPlain (processor, "FLT_CUTOFF", 300.0f);
             setPlain (processor, "OSC1_RETRIG", 1.0f);
@@ -97,7 +97,7 @@ namespace
             setPlain (processor, "FLT_RESONANCE", 5.0f);
         }
 
-        void expectKnownValuesKept (MyPluginAudioProcessor& processor, const std::string& text)
+        void expectKnownValuesKept (XerilProcessor& processor, const std::string& text)
         {
             EXPECT_EQ (plain (processor, "FLT_CUTOFF"), 300.0f) << "\"" << text << "\"";
             EXPECT_EQ (plain (processor, "OSC1_RETRIG"), 1.0f) << "\"" << text << "\"";
@@ -159,7 +159,7 @@ TEST (StateValues, KeepsOnlyChildrenWhoseValueIsAFiniteNumberAndWritesItAgain)
 
 TEST_F (HostileValues, ARestoredStateKeepsEachParameterWhoseValueIsNotANumber)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     for (const auto& text : notNumbers)
     {
@@ -195,8 +195,8 @@ TEST_F (HostileValues, ARestoredStateKeepsEachParameterWhoseValueIsNotANumber)
 
 TEST_F (HostileValues, ALoadedPresetKeepsEachParameterWhoseValueIsNotANumber)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    const auto file = PresetManager::defaultDirectory().getChildFile ("Hostile.preset");
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    const auto file = PresetStore::defaultDirectory().getChildFile ("Hostile.preset");
 
     for (const auto& text : notNumbers)
     {
@@ -204,30 +204,30 @@ TEST_F (HostileValues, ALoadedPresetKeepsEachParameterWhoseValueIsNotANumber)
         HostRecorder host (processor);
 
         ASSERT_TRUE (file.replaceWithText (stateWith (text)));
-        EXPECT_TRUE (processor.presetManager->loadPreset ("Hostile")) << "\"" << text << "\"";
+        EXPECT_TRUE (processor.presetStore->loadPreset ("Hostile")) << "\"" << text << "\"";
 
         expectKnownValuesKept (processor, text);
 
         for (const auto value : host.values)
             EXPECT_TRUE (std::isfinite (value)) << "the host was told a value that is not a number for \"" << text << "\"";
 
-        EXPECT_TRUE (processor.presetManager->savePreset ("Saved"));
-        expectOnlyNumbersIn (PresetManager::defaultDirectory().getChildFile ("Saved.preset").loadFileAsString(), text);
+        EXPECT_TRUE (processor.presetStore->savePreset ("Saved"));
+        expectOnlyNumbersIn (PresetStore::defaultDirectory().getChildFile ("Saved.preset").loadFileAsString(), text);
     }
 }
 
 TEST_F (HostileValues, AnImportedPresetHoldsOnlyValuesThatAreNumbers)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const ScratchFolder scratch ("xeril-hostile-import");
     const auto source = scratch.work.getChildFile ("Imported.preset");
 
     for (const auto& text : notNumbers)
     {
         ASSERT_TRUE (source.replaceWithText (stateWith (text)));
-        ASSERT_TRUE (processor.presetManager->importPreset (source)) << "\"" << text << "\"";
+        ASSERT_TRUE (processor.presetStore->importPreset (source)) << "\"" << text << "\"";
 
-        const auto imported = juce::parseXML (PresetManager::defaultDirectory().getChildFile ("Imported.preset"));
+        const auto imported = juce::parseXML (PresetStore::defaultDirectory().getChildFile ("Imported.preset"));
         ASSERT_NE (imported, nullptr);
 
         juce::StringArray ids;
@@ -240,7 +240,7 @@ TEST_F (HostileValues, AnImportedPresetHoldsOnlyValuesThatAreNumbers)
 
 TEST_F (HostileValues, AHostValueThatIsNotFiniteLeavesEveryKindOfParameterAsItWas)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     for (const auto* id : { "FLT_CUTOFF", "KBD_MODE", "OSC1_RETRIG" })
     {
@@ -263,7 +263,7 @@ TEST_F (HostileValues, AHostValueThatIsNotFiniteLeavesEveryKindOfParameterAsItWa
 
 TEST_F (HostileValues, TextTypedIntoTheHostIsReadAsANumberOrLeavesTheValue)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     // Expected values by hand: the cutoff runs 0 to 1023 and reads 0 to 99 (99 for 1018 to 1023, 0
     // for 0 to 5; a number sets the middle of those values, a number beyond reads as the end); a
@@ -317,7 +317,7 @@ TEST_F (HostileValues, APortChannelThatIsNotAWholeNumberReadsAsTheDefault)
 
 TEST (Switches, TakeOnlyOffOrOnWhateverAHostSends)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     struct Case { float sent, held; };
     const Case cases[] = { { 0.58f, 1.0f }, { 0.835f, 1.0f }, { 0.5f, 1.0f }, { 0.49f, 0.0f }, { 0.001f, 0.0f },
@@ -339,8 +339,8 @@ TEST (Switches, TakeOnlyOffOrOnWhateverAHostSends)
 // what it read before it saved. Hosts set values as JUCE's wrappers do, telling the listeners.
 TEST (Switches, ARestoreBringsBackWhatTheHostReadBeforeSaving)
 {
-    PresetManager::defaultDirectory().deleteRecursively();
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    PresetStore::defaultDirectory().deleteRecursively();
+    XerilProcessor processor { PluginFactory::standardSetup() };
     auto* retrig = processor.parameterTree.getParameter ("OSC2_RETRIG");
 
     for (const auto meanwhile : { 0.581f, 0.3f })

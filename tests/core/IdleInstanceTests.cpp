@@ -1,9 +1,9 @@
 #include "ScriptedFileDialogs.h"
 #include "ThreadCount.h"
 
-#include "plugin/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "link/MidiProcessor.h"
+#include "plugin/XerilProcessor.h"
+#include "editor/XerilEditor.h"
+#include "link/HardwareLink.h"
 #include "link/XerilSimulator.h"
 #include "plugin/PluginFactory.h"
 
@@ -11,7 +11,7 @@
 
 namespace
 {
-    using Instances = std::vector<std::unique_ptr<MyPluginAudioProcessor>>;
+    using Instances = std::vector<std::unique_ptr<XerilProcessor>>;
 
     // As a host makes them: the system's devices followed by the shared simulator, the system
     // clock, a sender thread.
@@ -20,16 +20,16 @@ namespace
         Instances instances;
 
         for (int i = 0; i < count; ++i)
-            instances.push_back (std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup()));
+            instances.push_back (std::make_unique<XerilProcessor> (PluginFactory::standardSetup()));
 
         return instances;
     }
 
     // Opens both ports on the simulator and sees its answer to a link request come back, written
     // by the instance's writer and delivered by the simulator's thread.
-    void connectToSimulator (MyPluginAudioProcessor& instance)
+    void connectToSimulator (XerilProcessor& instance)
     {
-        auto& link = *instance.midiProcessor;
+        auto& link = *instance.hardwareLink;
         ASSERT_TRUE (link.openOutput (XerilSimulator::deviceIdentifier));
         ASSERT_TRUE (link.openInput (XerilSimulator::deviceIdentifier));
 
@@ -82,8 +82,8 @@ TEST (IdleInstance, RunsNoThreadOfItsOwnUntilAPortOpensAndNoneOnceItsPortsClose)
         {
             for (int i = 0; i < c.connected; ++i)
             {
-                instances[static_cast<size_t> (i)]->midiProcessor->closeInput();
-                instances[static_cast<size_t> (i)]->midiProcessor->closeOutput();
+                instances[static_cast<size_t> (i)]->hardwareLink->closeInput();
+                instances[static_cast<size_t> (i)]->hardwareLink->closeOutput();
             }
         }
 

@@ -1,9 +1,9 @@
 #include "ScratchFolder.h"
 #include "StateBlob.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ namespace
     protected:
         void SetUp() override
         {
-            PresetManager::defaultDirectory().deleteRecursively();
-            processor = std::make_unique<MyPluginAudioProcessor> (PluginFactory::standardSetup());
+            PresetStore::defaultDirectory().deleteRecursively();
+            processor = std::make_unique<XerilProcessor> (PluginFactory::standardSetup());
         }
 
         float cutoff()
@@ -53,7 +53,7 @@ namespace
             p.setValueNotifyingHost (p.convertTo0to1 (plain));
         }
 
-        std::unique_ptr<MyPluginAudioProcessor> processor;
+        std::unique_ptr<XerilProcessor> processor;
         const ScratchFolder scratch { "xeril-nesting" };
     };
 
@@ -85,7 +85,7 @@ TEST_F (NestingLimit, AStateRestoreTakesStatesUpTo32LevelsDeep)
 
 TEST_F (NestingLimit, APresetLoadTakesFilesUpTo32LevelsDeep)
 {
-    auto& presets = *processor->presetManager;
+    auto& presets = *processor->presetStore;
 
     for (const auto& c : cases)
     {
@@ -110,7 +110,7 @@ TEST_F (NestingLimit, APresetLoadTakesFilesUpTo32LevelsDeep)
 
 TEST_F (NestingLimit, AnImportTakesFilesUpTo32LevelsDeep)
 {
-    auto& presets = *processor->presetManager;
+    auto& presets = *processor->presetStore;
 
     for (const auto& c : cases)
     {

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "LinkTestSupport.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
@@ -101,11 +101,11 @@ namespace
             : port (p),
               clock (p == Port::senderThread ? std::shared_ptr<LinkClock> (std::make_shared<SystemLinkClock>()) : manualClock),
               simulator (std::make_shared<TestSimulator> (*clock)),
-              processor (std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup {
-                  simulator, clock, p != Port::senderThread, PresetManager::defaultDirectory() }))
+              processor (std::make_unique<XerilProcessor> (XerilProcessor::Setup {
+                  simulator, clock, p != Port::senderThread, PresetStore::defaultDirectory() }))
         {
             if (port != Port::closed)
-                processor->midiProcessor->openOutput (XerilSimulator::deviceIdentifier);
+                processor->hardwareLink->openOutput (XerilSimulator::deviceIdentifier);
         }
 
         ~ForwardingRig() { processor.reset(); }
@@ -131,12 +131,12 @@ namespace
             std::vector<std::vector<juce::uint8>> forwarded;
 
             if (port == Port::senderThread)
-                processor->midiProcessor->openOutput (XerilSimulator::deviceIdentifier);
+                processor->hardwareLink->openOutput (XerilSimulator::deviceIdentifier);
 
             if (port != Port::pumpedSender)
                 return forwarded;
 
-            auto& sender = processor->midiProcessor->sender();
+            auto& sender = processor->hardwareLink->sender();
 
             for (auto due = sender.pump(); due >= 0; due = sender.pump())
                 manualClock->set (due);
@@ -154,14 +154,14 @@ namespace
         std::shared_ptr<ManualClock> manualClock = std::make_shared<ManualClock>();
         std::shared_ptr<LinkClock> clock;
         std::shared_ptr<TestSimulator> simulator;
-        std::unique_ptr<MyPluginAudioProcessor> processor;
+        std::unique_ptr<XerilProcessor> processor;
         size_t seen = 0;
     };
 }
 
 TEST (ProcessBlock, OutputsSilenceAndHandsMidiBackUnchanged)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     processor.prepareToPlay (48000.0, 512);
 
     juce::MidiBuffer noteOnAndOff;
@@ -228,7 +228,7 @@ TEST (ProcessBlock, MakesNoHeapAllocationWhileForwardingEveryKindOfMidi)
 
 TEST (ProcessBlock, CopiesTheTransportState)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     FakePlayHead head;
     processor.setPlayHead (&head);
 
@@ -254,7 +254,7 @@ TEST (ProcessBlock, CopiesTheTransportState)
 
 TEST (Processor, IdentityAndFixedAnswers)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     EXPECT_EQ (processor.getName(), "XERIL Control");
     EXPECT_TRUE (processor.acceptsMidi());
@@ -274,7 +274,7 @@ TEST (Processor, IdentityAndFixedAnswers)
 
 TEST (Processor, BusLayouts)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     struct Case { const char* name; juce::AudioChannelSet output; bool hasOutputBus; bool expected; };
     const Case cases[] = {
@@ -298,7 +298,7 @@ TEST (Processor, BusLayouts)
 
 TEST (Processor, FreshStateTreeHoldsTheWorkingValuesInOrder)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto& state = processor.parameterTree.state;
 
     const char* names[] = { "presetName", "PresetNumber", "MOD_SLOT", "MOD_PARAM", "OSC_SLOT", "OSC_PARAM",

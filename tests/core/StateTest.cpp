@@ -1,14 +1,14 @@
 #include "StateBlob.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::MemoryBlock saveState (MyPluginAudioProcessor& processor)
+    juce::MemoryBlock saveState (XerilProcessor& processor)
     {
         juce::MemoryBlock block;
         processor.getStateInformation (block);
@@ -16,18 +16,18 @@ namespace
     }
 
 
-    void restore (MyPluginAudioProcessor& processor, const juce::MemoryBlock& block)
+    void restore (XerilProcessor& processor, const juce::MemoryBlock& block)
     {
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
 
-    float plain (MyPluginAudioProcessor& processor, const char* id)
+    float plain (XerilProcessor& processor, const char* id)
     {
         auto* p = processor.parameterTree.getParameter (id);
         return p->convertFrom0to1 (p->getValue());
     }
 
-    std::map<juce::String, float> allValues (MyPluginAudioProcessor& processor)
+    std::map<juce::String, float> allValues (XerilProcessor& processor)
     {
         std::map<juce::String, float> values;
         for (auto* p : processor.getParameters())
@@ -45,13 +45,13 @@ namespace
     class PluginState : public ::testing::Test
     {
     protected:
-        void SetUp() override { PresetManager::defaultDirectory().deleteRecursively(); }
+        void SetUp() override { PresetStore::defaultDirectory().deleteRecursively(); }
     };
 }
 
 TEST_F (PluginState, FreshBlobHasTheWrapperLayoutAndTheWorkingValues)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto block = saveState (processor);
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
 
@@ -104,7 +104,7 @@ TEST_F (PluginState, FreshBlobHasTheWrapperLayoutAndTheWorkingValues)
 
 TEST_F (PluginState, RoundTripIntoASecondInstance)
 {
-    MyPluginAudioProcessor source { PluginFactory::standardSetup() };
+    XerilProcessor source { PluginFactory::standardSetup() };
     juce::Random random (42);
 
     for (auto* p : source.getParameters())
@@ -115,7 +115,7 @@ TEST_F (PluginState, RoundTripIntoASecondInstance)
 
     const auto block = saveState (source);
 
-    MyPluginAudioProcessor target { PluginFactory::standardSetup() };
+    XerilProcessor target { PluginFactory::standardSetup() };
     restore (target, block);
 
     EXPECT_EQ (allValues (source), allValues (target));
@@ -126,7 +126,7 @@ TEST_F (PluginState, RoundTripIntoASecondInstance)
 
 TEST_F (PluginState, BlobsThatAreNotStateChangeNothing)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     processor.parameterTree.getParameter ("FLT_CUTOFF")->setValueNotifyingHost (0.25f);
     const auto before = saveState (processor);
 
@@ -161,7 +161,7 @@ TEST_F (PluginState, BlobsThatAreNotStateChangeNothing)
 
 TEST_F (PluginState, PartialXmlKeepsUnmentionedValuesAndReplacesRootProperties)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     processor.parameterTree.getParameter ("FLT_RESONANCE")->setValueNotifyingHost (0.75f);
     auto before = allValues (processor);
 
@@ -187,7 +187,7 @@ TEST_F (PluginState, PartialXmlKeepsUnmentionedValuesAndReplacesRootProperties)
 
 TEST_F (PluginState, RestoreEdgeCases)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
 
     restore (processor, stateBlob ("<Other><PARAM id=\"FLT_CUTOFF\"/><PARAM id=\"NOT_A_PARAM\" value=\"7.0\"/>"
                                      "<PARAM id=\"LFO_RATE\" value=\"10.0\"/><PARAM id=\"LFO_RATE\" value=\"20.0\"/></Other>"));
@@ -204,7 +204,7 @@ TEST_F (PluginState, RestoreEdgeCases)
 
 TEST_F (PluginState, LengthBeyondTheDataParsesWhatIsThere)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     auto block = stateBlob ("<Parameters><PARAM id=\"AMP_DRIVE\" value=\"33.0\"/></Parameters>");
     const juce::uint32 huge = 1u << 30;
     std::memcpy (static_cast<char*> (block.getData()) + 4, &huge, 4);
@@ -215,8 +215,8 @@ TEST_F (PluginState, LengthBeyondTheDataParsesWhatIsThere)
 
 TEST_F (PluginState, RestoredPresetNameBecomesTheCurrentPreset)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     restore (processor, stateBlob ("<Parameters presetName=\"Bass\"/>"));
     EXPECT_EQ (presets.getCurrentPreset(), "Bass");

@@ -1,9 +1,9 @@
 #include "StateBlob.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "core/XmlText.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ TEST (XmlText, DocumentsThatHangJucesParserAreRefused)
 
 TEST (XmlText, HangingDocumentsChangeNothingWhereverOutsideXmlComesIn)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto before = processor.parameterTree.copyState().toXmlString();
 
     const auto outside = juce::File::createTempFile ("xml");
@@ -178,8 +178,8 @@ TEST (XmlText, EachLimitOfTheKindBeingReadRefusesWithItsReason)
 
 TEST (XmlText, AHundredThousandElementsAreRefusedAtOnceWhereverOutsideXmlComesIn)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto before = processor.parameterTree.copyState().toXmlString();
 
     const auto manyElements = [] (const std::string& element)

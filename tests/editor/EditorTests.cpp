@@ -2,16 +2,16 @@
 #include "ScriptedFileDialogs.h"
 #include "WidgetGallery.h"
 
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 #include "editor/ModulationCaptions.h"
-#include "editor/PluginEditor.h"
+#include "editor/XerilEditor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    std::unique_ptr<MyPluginAudioProcessorEditor> openEditor (MyPluginAudioProcessor& processor)
+    std::unique_ptr<XerilEditor> openEditor (XerilProcessor& processor)
     {
         return PluginFactory::createEditor (processor, std::make_shared<ScriptedFileDialogs>());
     }
@@ -37,7 +37,7 @@ namespace
 
     void setChoice (LinkedPlugin& plugin, int row, int index)
     {
-        plugin.setPlain (Controllers[row].ID, static_cast<float> (index));
+        plugin.setPlain (parameterRecords[row].ID, static_cast<float> (index));
     }
 }
 
@@ -48,12 +48,12 @@ TEST (EditorWindow, IsAFixedWindowWithTheTopStripOnARadialGradient)
 
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 670));
     EXPECT_FALSE (editor->isResizable());
-    EXPECT_EQ (editor->controlPanel.getBounds(), juce::Rectangle<int> (0, 20, 650, 20));
-    EXPECT_EQ (editor->presetPanel.getBounds(), juce::Rectangle<int> (660, 20, 400, 20));
+    EXPECT_EQ (editor->portPanel.getBounds(), juce::Rectangle<int> (0, 20, 650, 20));
+    EXPECT_EQ (editor->presetBar.getBounds(), juce::Rectangle<int> (660, 20, 400, 20));
     // The top strip is added after the sections, the port panel last.
     const auto children = editor->getNumChildComponents();
-    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->presetPanel), children - 2);
-    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->controlPanel), children - 1);
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->presetBar), children - 2);
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->portPanel), children - 1);
 
     // The gradient shows around and through the panels: the centre colour just above the middle,
     // between two oscillator panels, the corner colour in the corners, and in between a tone
@@ -105,8 +105,8 @@ TEST (EditorLook, BelongsToTheEditorAndItsTooltipWindowNotToTheProcess)
 
         // Children without a look of their own, and the pop-up menus of the lists, which take
         // the list's look, draw with the editor's.
-        EXPECT_EQ (&editor->presetPanel.presetList.getLookAndFeel(), &editor->lnf);
-        EXPECT_EQ (&editor->controlPanel.inputBox.getLookAndFeel(), &editor->lnf);
+        EXPECT_EQ (&editor->presetBar.presetList.getLookAndFeel(), &editor->lnf);
+        EXPECT_EQ (&editor->portPanel.inputBox.getLookAndFeel(), &editor->lnf);
     }
 
     EXPECT_EQ (&tooltipWindow.getLookAndFeel(), &processWide);
@@ -123,7 +123,7 @@ TEST (EditorLook, ClosingOneInstancesEditorLeavesAnotherOnesDrawingAlone)
     firstEditor.reset();
     const auto after = WidgetGallery::renderComponent (*secondEditor);
 
-    EXPECT_EQ (&secondEditor->controlPanel.channelBox.getLookAndFeel(), &secondEditor->lnf);
+    EXPECT_EQ (&secondEditor->portPanel.channelBox.getLookAndFeel(), &secondEditor->lnf);
     EXPECT_TRUE (sameImage (before, after));
 }
 
@@ -134,15 +134,15 @@ TEST (EditorLink, TheOpenEditorGetsTheNewsAndAClosedOneNothing)
     auto editor = openEditor (processor);
 
     setChoice (plugin, Rows::Mod::destination[0], 2);
-    processor.midiProcessor->deliverViewUpdates();
+    processor.hardwareLink->deliverViewUpdates();
     EXPECT_EQ (processor.captions.modDestNames[0], "VCA LEVEL");
 
     // News still waiting when the window closes is dropped, and a later change reaches nobody.
     setChoice (plugin, Rows::Mod::destination[0], 3);
     editor.reset();
-    processor.midiProcessor->deliverViewUpdates();
+    processor.hardwareLink->deliverViewUpdates();
     setChoice (plugin, Rows::Mod::destination[0], 4);
-    processor.midiProcessor->deliverViewUpdates();
+    processor.hardwareLink->deliverViewUpdates();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     EXPECT_EQ (processor.captions.modDestNames[0], "VCA LEVEL");

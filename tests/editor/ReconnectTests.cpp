@@ -3,8 +3,8 @@
 #include "PortPanelRig.h"
 #include "VirtualMidiDevices.h"
 
-#include "editor/ControlPanel.h"
-#include "presets/PresetManager.h"
+#include "editor/PortPanel.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -163,13 +163,13 @@ TEST (ReconnectedSession, MissingDeviceOpensNothingAndShowsAsMissing)
 // loading one, even a file that holds a state's choices, changes neither the choices nor the ports.
 TEST (ReconnectedSession, PresetsNeitherStoreNorChangePortChoices)
 {
-    PresetManager::defaultDirectory().deleteRecursively();
+    PresetStore::defaultDirectory().deleteRecursively();
     PanelRig session ({ "Keyboard", "XERIL" }, "today-");
     session.restore (stateChoosingXeril());
     session.processor->reconnectRestoredPorts();
     ASSERT_EQ (session.openInputs(), juce::StringArray ("today-XERIL-in"));
 
-    auto& presets = *session.processor->presetManager;
+    auto& presets = *session.processor->presetStore;
     ASSERT_TRUE (presets.savePreset ("Travelling"));
     const auto presetText = presets.presetFile ("Travelling").loadFileAsString();
     EXPECT_FALSE (presetText.contains (PortChoices::tag.toString()));

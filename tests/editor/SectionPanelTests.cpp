@@ -5,9 +5,9 @@
 #include "ScriptedFileDialogs.h"
 #include "WidgetGallery.h"
 
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 #include "core/ReadoutText.h"
-#include "editor/PluginEditor.h"
+#include "editor/XerilEditor.h"
 #include "plugin/PluginFactory.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace
     struct OpenWindow
     {
         LinkedPlugin plugin;
-        std::unique_ptr<MyPluginAudioProcessorEditor> editor;
+        std::unique_ptr<XerilEditor> editor;
 
         OpenWindow()
         {
@@ -67,8 +67,8 @@ namespace
 
         TEg* envelopePanelOf (int row) { return dynamic_cast<TEg*> (&panelOf (row)); }
 
-        juce::RangedAudioParameter& parameter (int row) { return plugin.parameter (Controllers[row].ID); }
-        float plain (int row) { return plugin.plainValue (Controllers[row].ID); }
+        juce::RangedAudioParameter& parameter (int row) { return plugin.parameter (parameterRecords[row].ID); }
+        float plain (int row) { return plugin.plainValue (parameterRecords[row].ID); }
     };
 
     // What the window shows for a parameter, as a plain value: the knob's value, the switch's
@@ -105,9 +105,9 @@ namespace
         return plain;
     }
 
-    float randomPlain (const TController& record, std::mt19937& random)
+    float randomPlain (const ParameterRecord& record, std::mt19937& random)
     {
-        const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
+        const auto top = record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
         return static_cast<float> (std::uniform_int_distribution<int> (0, top) (random));
     }
 
@@ -212,13 +212,13 @@ TEST (SectionLayout, EveryParameterHasExactlyOneControlAndEveryPanelItsPlace)
     OpenWindow window;
     auto& editor = *window.editor;
 
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterRecords::numRows; ++row)
     {
         auto owners = 0;
         for (auto* panel : editor.sectionPanels())
             owners += panel->controlFor (row) != nullptr ? 1 : 0;
 
-        EXPECT_EQ (owners, 1) << Controllers[row].ID;
+        EXPECT_EQ (owners, 1) << parameterRecords[row].ID;
     }
 
     const std::pair<juce::Component*, juce::Rectangle<int>> places[] = {
@@ -273,17 +273,17 @@ TEST (SectionLayout, ListsAreSizedFromTheirChoicesAsEachPanelSays)
     for (const auto& c : cases)
     {
         auto* list = window.panelOf (c.row).list (c.row);
-        ASSERT_NE (list, nullptr) << Controllers[c.row].ID;
-        EXPECT_EQ (list->getPosition(), c.position) << Controllers[c.row].ID;
-        EXPECT_EQ (list->getHeight(), c.height) << Controllers[c.row].ID;
+        ASSERT_NE (list, nullptr) << parameterRecords[c.row].ID;
+        EXPECT_EQ (list->getPosition(), c.position) << parameterRecords[c.row].ID;
+        EXPECT_EQ (list->getHeight(), c.height) << parameterRecords[c.row].ID;
 
         // Every row fits, and the widest choice is drawn whole.
         EXPECT_GE (list->listBox->getHeight(), 10 * (list->listBox->getNumRows() - (c.height == 144 ? 1 : 0)))
-            << Controllers[c.row].ID;
+            << parameterRecords[c.row].ID;
         auto widest = 0.0f;
-        for (const auto& choice : Controllers[c.row].choices)
+        for (const auto& choice : parameterRecords[c.row].choices)
             widest = std::max (widest, list->listBox->listFont.getStringWidthFloat (choice));
-        EXPECT_GE (static_cast<float> (list->getWidth()), widest + 5.0f) << Controllers[c.row].ID;
+        EXPECT_GE (static_cast<float> (list->getWidth()), widest + 5.0f) << parameterRecords[c.row].ID;
     }
 }
 
@@ -293,7 +293,7 @@ TEST (PanelPattern, KnobsChangeTheirParameterReadOutTheirPositionAndReturnToThei
 
     for (const auto& c : knobCases())
     {
-        const auto& id = Controllers[c.row].ID;
+        const auto& id = parameterRecords[c.row].ID;
         auto& panel = window.panelOf (c.row);
         auto* knob = panel.knob (c.row);
         ASSERT_NE (knob, nullptr) << id;
@@ -338,7 +338,7 @@ TEST (PanelPattern, ListRowsSendTheirChoiceAndANewWindowShowsTheStoredOne)
 
     for (const auto& c : listCases())
     {
-        const auto& record = Controllers[c.row];
+        const auto& record = parameterRecords[c.row];
         auto* list = window.panelOf (c.row).list (c.row);
         ASSERT_NE (list, nullptr) << record.ID;
         EXPECT_EQ (list->getTitle(), c.title);
@@ -360,7 +360,7 @@ TEST (PanelPattern, ListRowsSendTheirChoiceAndANewWindowShowsTheStoredOne)
     // precision (7/12 is 6.9999995 times 12), select their own row in a newly opened window.
     for (const auto& c : listCases())
     {
-        const auto choices = Controllers[c.row].choices.size();
+        const auto choices = parameterRecords[c.row].choices.size();
         const auto index = (choices * 7) / 12;
         window.parameter (c.row).setValueNotifyingHost (static_cast<float> (index) / static_cast<float> (choices - 1));
     }
@@ -369,8 +369,8 @@ TEST (PanelPattern, ListRowsSendTheirChoiceAndANewWindowShowsTheStoredOne)
 
     for (const auto& c : listCases())
     {
-        const auto choices = Controllers[c.row].choices.size();
-        EXPECT_EQ (window.panelOf (c.row).list (c.row)->listBox->getSelectedRow(), (choices * 7) / 12) << Controllers[c.row].ID;
+        const auto choices = parameterRecords[c.row].choices.size();
+        EXPECT_EQ (window.panelOf (c.row).list (c.row)->listBox->getSelectedRow(), (choices * 7) / 12) << parameterRecords[c.row].ID;
     }
 }
 
@@ -381,7 +381,7 @@ TEST (PanelPattern, ADragIsOneGestureAndADiscreteEditOneCompleteGesture)
 
     for (const auto& c : knobCases())
     {
-        const auto& id = Controllers[c.row].ID;
+        const auto& id = parameterRecords[c.row].ID;
         auto* knob = window.panelOf (c.row).knob (c.row);
         host.events.clear();
 
@@ -403,14 +403,14 @@ TEST (PanelPattern, ADragIsOneGestureAndADiscreteEditOneCompleteGesture)
         EXPECT_EQ (host.count ("end " + id), 1) << id;
     }
 
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterRecords::numRows; ++row)
     {
         auto* toggle = window.panelOf (row).toggle (row);
 
         if (toggle == nullptr)
             continue;
 
-        const auto& id = Controllers[row].ID;
+        const auto& id = parameterRecords[row].ID;
         EXPECT_FALSE (toggle->getWantsKeyboardFocus() || toggle->getMouseClickGrabsKeyboardFocus()) << id;
 
         for (int click = 0; click < 2; ++click)
@@ -431,7 +431,7 @@ TEST (PanelPattern, AListClickDuringADragIsAppliedOrIgnoredAsItsPanelSays)
     {
         OpenWindow window;
         HostRecorder host (*window.plugin.processor);
-        const auto& id = Controllers[c.row].ID;
+        const auto& id = parameterRecords[c.row].ID;
         auto* list = window.panelOf (c.row).list (c.row);
         const auto before = window.plain (c.row);
         const auto target = before == 1.0f ? 0 : 1;
@@ -489,23 +489,23 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
         std::mt19937 random (static_cast<unsigned> (source) + 11u);
         std::map<int, float> wanted;
 
-        for (int row = 0; row < TControllers::numRows; ++row)
-            wanted[row] = randomPlain (Controllers[row], random);
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
+            wanted[row] = randomPlain (parameterRecords[row], random);
 
         // The state a host's undo goes back to, and a preset holding the wanted values.
         juce::MemoryBlock undoState;
         if (source == Source::hostUndo || source == Source::presetLoad)
         {
             for (const auto& [row, plain] : wanted)
-                window.plugin.setPlain (Controllers[row].ID, plain);
+                window.plugin.setPlain (parameterRecords[row].ID, plain);
 
             if (source == Source::hostUndo)
                 window.plugin.processor->getStateInformation (undoState);
             else
-                ASSERT_TRUE (window.plugin.processor->presetManager->savePreset ("Wanted"));
+                ASSERT_TRUE (window.plugin.processor->presetStore->savePreset ("Wanted"));
 
             for (const auto& [row, plain] : wanted)
-                window.plugin.setPlain (Controllers[row].ID, plain == 0.0f ? 1.0f : 0.0f);
+                window.plugin.setPlain (parameterRecords[row].ID, plain == 0.0f ? 1.0f : 0.0f);
 
             window.deliver();
         }
@@ -523,10 +523,10 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
         {
             case Source::hostAutomation:
                 for (const auto& [row, plain] : wanted)
-                    window.plugin.setPlain (Controllers[row].ID, plain);
+                    window.plugin.setPlain (parameterRecords[row].ID, plain);
                 break;
             case Source::presetLoad:
-                ASSERT_TRUE (window.plugin.processor->presetManager->loadPreset ("Wanted"));
+                ASSERT_TRUE (window.plugin.processor->presetStore->loadPreset ("Wanted"));
                 break;
             case Source::hostUndo:
                 window.plugin.processor->setStateInformation (undoState.getData(), static_cast<int> (undoState.getSize()));
@@ -534,15 +534,15 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
             case Source::instrument:
                 for (const auto& entry : SysexMap::entries())
                 {
-                    const auto row = Controllers.rowOf (entry.parameterID);
-                    const auto& record = Controllers[row];
+                    const auto row = parameterRecords.rowOf (entry.parameterID);
+                    const auto& record = parameterRecords[row];
                     window.plugin.simulator->turnControl (entry.parameterID,
                                                           SysexMap::toWire (entry.kind, wanted[row], record.choices.size() - 1));
                 }
                 window.plugin.receiveAll();
                 // The two parameters the instrument has no address for change only in the host.
                 for (const auto id : { "AMP_VOLUME", "VIBR_RATE" })
-                    window.plugin.setPlain (id, wanted[Controllers.rowOf (id)]);
+                    window.plugin.setPlain (id, wanted[parameterRecords.rowOf (id)]);
                 break;
         }
 
@@ -553,13 +553,13 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
 
         for (const auto& [row, plain] : wanted)
         {
-            ASSERT_EQ (window.plain (row), plain) << Controllers[row].ID;
-            EXPECT_EQ (shownValue (window, row), expectedShown (window, row, plain)) << Controllers[row].ID;
+            ASSERT_EQ (window.plain (row), plain) << parameterRecords[row].ID;
+            EXPECT_EQ (shownValue (window, row), expectedShown (window, row, plain)) << parameterRecords[row].ID;
 
             if (auto* knob = window.panelOf (row).knob (row))
             {
                 EXPECT_EQ (window.panelOf (row).readout (row)->getText(), knob->getTextFromValue (knob->getValue()))
-                    << Controllers[row].ID;
+                    << parameterRecords[row].ID;
             }
         }
 
@@ -578,12 +578,12 @@ TEST (Mirror, EveryChangeFromAnySourceMovesItsControlAndItsReadoutWithoutSending
 
         for (const auto& entry : SysexMap::entries())
         {
-            const auto row = Controllers.rowOf (entry.parameterID);
+            const auto row = parameterRecords.rowOf (entry.parameterID);
 
             if (changed.count (row) != 0)
             {
                 EXPECT_EQ (window.plugin.simulator->valueOf (entry.parameterID),
-                           SysexMap::toWire (entry.kind, wanted[row], Controllers[row].choices.size() - 1))
+                           SysexMap::toWire (entry.kind, wanted[row], parameterRecords[row].choices.size() - 1))
                     << entry.parameterID << " source " << static_cast<int> (source);
             }
         }
@@ -598,15 +598,15 @@ TEST (Mirror, ReadoutsFollowEveryValueOfEveryKnob)
     for (int k = 0; k < 3; ++k)
     {
         for (const auto& c : knobCases())
-            window.plugin.setPlain (Controllers[c.row].ID, positions[k]);
+            window.plugin.setPlain (parameterRecords[c.row].ID, positions[k]);
 
         window.deliver();
 
         for (const auto& c : knobCases())
         {
             auto& panel = window.panelOf (c.row);
-            EXPECT_EQ (panel.knob (c.row)->getValue(), positions[k]) << Controllers[c.row].ID;
-            EXPECT_EQ (panel.readout (c.row)->getText(), c.readouts[k]) << Controllers[c.row].ID;
+            EXPECT_EQ (panel.knob (c.row)->getValue(), positions[k]) << parameterRecords[c.row].ID;
+            EXPECT_EQ (panel.readout (c.row)->getText(), c.readouts[k]) << parameterRecords[c.row].ID;
         }
     }
 }
@@ -620,15 +620,15 @@ TEST (Mirror, TheHostShowsTheNumbersTheWindowShows)
 
     for (const auto value : values)
     {
-        for (int row = 0; row < TControllers::numRows; ++row)
-            if (Controllers[row].kind == TController::continuous)
-                window.plugin.setPlain (Controllers[row].ID, value);
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
+            if (parameterRecords[row].kind == ParameterRecord::continuous)
+                window.plugin.setPlain (parameterRecords[row].ID, value);
 
         window.deliver();
 
-        for (int row = 0; row < TControllers::numRows; ++row)
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
         {
-            if (Controllers[row].kind != TController::continuous)
+            if (parameterRecords[row].kind != ParameterRecord::continuous)
                 continue;
 
             auto& parameter = window.parameter (row);
@@ -638,7 +638,7 @@ TEST (Mirror, TheHostShowsTheNumbersTheWindowShows)
             const auto stage = static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) % Rows::Eg::stride);
             const auto* readout = panel.readout (row);
             const auto shown = readout != nullptr ? readout->getText() : window.envelopePanelOf (row)->field (stage).getText();
-            EXPECT_EQ (hostText, shown) << Controllers[row].ID << " at " << value;
+            EXPECT_EQ (hostText, shown) << parameterRecords[row].ID << " at " << value;
         }
     }
 }
@@ -669,7 +669,7 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
 
     for (auto* panel : window.editor->sectionPanels())
     {
-        for (int row = 0; row < TControllers::numRows; ++row)
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
         {
             if (panel->controlFor (row) == nullptr)
                 continue;
@@ -680,7 +680,7 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
             if (auto* envelope = dynamic_cast<TEg*> (panel); envelope != nullptr && control == nullptr)
                 control = &envelope->field (static_cast<XyPadADSR::Axis> ((row - Rows::Eg::hold.base) % Rows::Eg::stride));
 
-            ASSERT_NE (control, nullptr) << Controllers[row].ID;
+            ASSERT_NE (control, nullptr) << parameterRecords[row].ID;
             EXPECT_TRUE (control->getTitle().startsWith (panel->spec().section + " ")) << control->getTitle();
             titles.add (control->getTitle());
         }
@@ -696,7 +696,7 @@ TEST (Accessibility, EveryControlIsNamedAfterItsSectionAndNoneTakesTheKeyboard)
         visit (*panel);
     }
 
-    EXPECT_EQ (titles.size(), TControllers::numRows);
+    EXPECT_EQ (titles.size(), ParameterRecords::numRows);
     auto unique = titles;
     unique.removeDuplicates (false);
     EXPECT_EQ (unique.size(), titles.size());

@@ -1,7 +1,7 @@
 #include "HostRecorder.h"
 
-#include "core/ControllerRows.h"
-#include "core/Params.h"
+#include "core/ParameterRows.h"
+#include "core/ParameterRecords.h"
 #include "editor/XyPadADSR.h"
 #include "ui/StyleSheet.h"
 #include "plugin/PluginFactory.h"
@@ -45,7 +45,7 @@ namespace
 
         juce::RangedAudioParameter& parameter (Axis axis)
         {
-            return *processor.parameterTree.getParameter (Controllers[XyPadADSR::stageRow (axis, envelope)].ID);
+            return *processor.parameterTree.getParameter (parameterRecords[XyPadADSR::stageRow (axis, envelope)].ID);
         }
 
         void setPlain (Axis axis, float plain) { parameter (axis).setValueNotifyingHost (parameter (axis).convertTo0to1 (plain)); }
@@ -73,7 +73,7 @@ namespace
         }
 
         const int envelope;
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+        XerilProcessor processor { PluginFactory::standardSetup() };
         std::array<juce::Label, XyPadADSR::numAxes> fields;
         XyPadADSR pad;
     };
@@ -339,7 +339,7 @@ TEST (XyPadGestures, OneGesturePerParameterFromPressToRelease)
 
         for (const auto& id : c.alreadyOpen)
         {
-            rig.processor.edits.begin (Controllers.rowOf (id));
+            rig.processor.edits.begin (parameterRecords.rowOf (id));
         }
 
         HostRecorder host (rig.processor);

@@ -1,6 +1,6 @@
 #include "LinkTestSupport.h"
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -242,11 +242,11 @@ TEST_F (HostedPlugin, AutomatableParametersInHostOrderPlusTheWrapperBypass)
 
     // The parameters that carry MIDI controllers are not automatable, so hosts leave them out.
     const auto parameters = automatableParameters (*instance);
-    constexpr int numParameters = TControllers::numRows;
+    constexpr int numParameters = ParameterRecords::numRows;
     ASSERT_EQ (parameters.size(), numParameters + 1);
 
     for (int i = 0; i < numParameters; ++i)
-        EXPECT_EQ (parameters[i]->getName (100), Controllers[i].name) << "index " << i;
+        EXPECT_EQ (parameters[i]->getName (100), parameterRecords[i].name) << "index " << i;
 
     EXPECT_EQ (parameters[numParameters], instance->getBypassParameter());
 }
@@ -256,7 +256,7 @@ TEST_F (HostedPlugin, StartsWithTheDefaultPreset)
     const auto instance = create();
     ASSERT_NE (instance, nullptr);
     const auto& parameters = instance->getParameters();
-    const auto indexOf = [] (const char* id) { return Controllers.rowOf (id); };
+    const auto indexOf = [] (const char* id) { return parameterRecords.rowOf (id); };
 
     struct Case { const char* id; float normalised; const char* text; };
     const Case cases[] = {
@@ -288,7 +288,7 @@ TEST_F (HostedPlugin, ProcessesSilenceAndHandsMidiBackAtEveryRateAndBlockSize)
             for (int ch = 0; ch < 2; ++ch)
                 juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, blockSize);
 
-            // What VST3 carries as events: notes, poly pressure and SysEx. Controllers travel as
+            // What VST3 carries as events: notes, poly pressure and SysEx. parameterRecords travel as
             // mapped parameters, below.
             const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x00, 0x20, 0x00, 0x04, 0x00, 0xF7 };
             juce::MidiBuffer midi;

@@ -28,7 +28,7 @@ local CUTOFF = { index = 66, id = "FLT_CUTOFF", label = "FLT Cutoff", steps = 10
 local TOLERANCE = 0.4
 
 -- What is played through the track, step by step; each step goes in once the one before has come
--- out of the plug-in. Notes and poly pressure travel as VST3 events, on three channels. Controllers
+-- out of the plug-in. Notes and poly pressure travel as VST3 events, on three channels. parameterRecords
 -- and pitch bend reach a VST3 plug-in as values of the parameters its MIDI mapping names, one value
 -- per controller and processing cycle, so each value has a step of its own: mod wheel and sustain,
 -- and the bend's ends and centre, which come out exact. Left out: a note-on with velocity 0, which

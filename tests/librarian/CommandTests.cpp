@@ -3,7 +3,7 @@
 #include "TestSimulator.h"
 #include "VirtualMidiDevices.h"
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "librarian/SoundSysex.h"
 #include "link/LinkClock.h"
 #include "link/SysexMap.h"
@@ -92,8 +92,8 @@ namespace
         for (int i = 0; i < SysexMap::numEntries; ++i)
         {
             const auto& entry = SysexMap::entries()[static_cast<size_t> (i)];
-            const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
-            const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
+            const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
+            const auto top = record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
             const auto value = SysexMap::toWire (entry.kind, static_cast<float> (random() % static_cast<unsigned> (top + 1)), record.choices.size() - 1);
             simulator.turnControl (entry.parameterID, value);
             wire[entry.parameterID] = value;
@@ -113,7 +113,7 @@ namespace
 
             if (found != reading.plainValues.end())
                 wire[entry.parameterID] = SysexMap::toWire (entry.kind, found->second,
-                                                            Controllers[Controllers.rowOf (entry.parameterID)].choices.size() - 1);
+                                                            parameterRecords[parameterRecords.rowOf (entry.parameterID)].choices.size() - 1);
         }
 
         return wire;

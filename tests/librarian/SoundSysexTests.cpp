@@ -1,4 +1,4 @@
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "librarian/SoundSysex.h"
 #include "link/SysexFrame.h"
 #include "link/SysexMap.h"
@@ -10,15 +10,15 @@
 namespace
 {
     // A state tree as the plug-in saves it, every parameter at the given plain value.
-    juce::ValueTree stateWith (const std::function<float (const TController&)>& valueOf)
+    juce::ValueTree stateWith (const std::function<float (const ParameterRecord&)>& valueOf)
     {
         juce::ValueTree state ("Parameters");
 
-        for (int row = 0; row < TControllers::numRows; ++row)
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
         {
             juce::ValueTree param ("PARAM");
-            param.setProperty ("id", Controllers[row].ID, nullptr);
-            param.setProperty ("value", valueOf (Controllers[row]), nullptr);
+            param.setProperty ("id", parameterRecords[row].ID, nullptr);
+            param.setProperty ("value", valueOf (parameterRecords[row]), nullptr);
             state.appendChild (param, nullptr);
         }
 
@@ -30,9 +30,9 @@ namespace
         return static_cast<float> (state.getChildWithProperty ("id", id).getProperty ("value"));
     }
 
-    int highest (const TController& record)
+    int highest (const ParameterRecord& record)
     {
-        return record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
+        return record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
     }
 
     std::vector<std::uint8_t> bytesOf (const juce::MemoryBlock& block)
@@ -53,7 +53,7 @@ namespace
 
 TEST (SoundSysex, ASoundIsOneFrameForEveryParameterThatTravelsInAddressOrder)
 {
-    const auto bytes = bytesOf (SoundSysex::fromState (stateWith ([] (const TController& r) { return r.defaultValue; })));
+    const auto bytes = bytesOf (SoundSysex::fromState (stateWith ([] (const ParameterRecord& r) { return r.defaultValue; })));
     ASSERT_EQ (bytes.size(), static_cast<size_t> (SysexMap::numEntries * TSysexFrame::size));
 
     std::set<juce::String> ids;
@@ -82,12 +82,12 @@ TEST (SoundSysex, ASoundWrittenAndReadBackGivesEveryValueThatTravels)
     // Both ends of every range, the middle, random values; the rotated lists' first and last
     // choices are the values whose wire numbers swap places.
     std::mt19937 random (3);
-    const std::function<float (const TController&)> fillings[] = {
-        [] (const TController&) { return 0.0f; },
-        [] (const TController& r) { return static_cast<float> (highest (r)); },
-        [] (const TController& r) { return static_cast<float> (highest (r) / 2); },
-        [&] (const TController& r) { return static_cast<float> (std::uniform_int_distribution<int> (0, highest (r)) (random)); },
-        [&] (const TController& r) { return static_cast<float> (std::uniform_int_distribution<int> (0, highest (r)) (random)); },
+    const std::function<float (const ParameterRecord&)> fillings[] = {
+        [] (const ParameterRecord&) { return 0.0f; },
+        [] (const ParameterRecord& r) { return static_cast<float> (highest (r)); },
+        [] (const ParameterRecord& r) { return static_cast<float> (highest (r) / 2); },
+        [&] (const ParameterRecord& r) { return static_cast<float> (std::uniform_int_distribution<int> (0, highest (r)) (random)); },
+        [&] (const ParameterRecord& r) { return static_cast<float> (std::uniform_int_distribution<int> (0, highest (r)) (random)); },
     };
 
     for (const auto& fill : fillings)
@@ -99,12 +99,12 @@ TEST (SoundSysex, ASoundWrittenAndReadBackGivesEveryValueThatTravels)
         EXPECT_EQ (reading.messagesSkipped, 0);
 
         // Into a state whose every value differs: the two that never travel keep theirs.
-        auto target = stateWith ([&] (const TController& r) { return plainIn (original, r.ID) == 0.0f ? 1.0f : 0.0f; });
+        auto target = stateWith ([&] (const ParameterRecord& r) { return plainIn (original, r.ID) == 0.0f ? 1.0f : 0.0f; });
         SoundSysex::apply (reading, target);
 
-        for (int row = 0; row < TControllers::numRows; ++row)
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
         {
-            const auto& id = Controllers[row].ID;
+            const auto& id = parameterRecords[row].ID;
             const auto travels = id != "AMP_VOLUME" && id != "VIBR_RATE";
             EXPECT_EQ (plainIn (target, id), travels ? plainIn (original, id) : (plainIn (original, id) == 0.0f ? 1.0f : 0.0f)) << id;
         }
@@ -163,7 +163,7 @@ TEST (SoundSysex, ReadingTakesTheValidFramesAndSkipsEverythingElse)
 
 TEST (SoundSysex, AParameterTheFileDoesNotSetKeepsItsValue)
 {
-    auto state = stateWith ([] (const TController& r) { return static_cast<float> (highest (r)); });
+    auto state = stateWith ([] (const ParameterRecord& r) { return static_cast<float> (highest (r)); });
     SoundSysex::apply (readBytes (frame (0x20, 0x00, 5)), state);
 
     EXPECT_EQ (plainIn (state, "FLT_CUTOFF"), 5.0f);

@@ -2,10 +2,10 @@
 // byte what it was when the files in data/stored were written, for three sounds: the one a fresh
 // instance starts with, every parameter at its default, and every parameter at a random legal
 // value. Set XERIL_STORED_BYTES_OUT to a folder to have the bytes written there as well.
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "librarian/SoundSysex.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ namespace
     // A fresh instance in an empty preset folder: it writes the factory sound as its default preset.
     struct FreshInstance
     {
-        FreshInstance() : processor ((PresetManager::defaultDirectory().deleteRecursively(), PluginFactory::standardSetup())) {}
+        FreshInstance() : processor ((PresetStore::defaultDirectory().deleteRecursively(), PluginFactory::standardSetup())) {}
 
         // Stores the sound as the plug-in stores it, under the names <sound>.state, .preset and .syx.
         void expectStoredAs (const juce::String& sound)
@@ -61,20 +61,20 @@ namespace
             processor.getStateInformation (blob);
             expectStored (sound + ".state", blob);
 
-            ASSERT_TRUE (processor.presetManager->savePreset (sound));
-            expectStored (sound + ".preset", bytesOf (processor.presetManager->presetFile (sound)));
+            ASSERT_TRUE (processor.presetStore->savePreset (sound));
+            expectStored (sound + ".preset", bytesOf (processor.presetStore->presetFile (sound)));
 
             expectStored (sound + ".syx", SoundSysex::fromState (processor.copyState()));
         }
 
-        MyPluginAudioProcessor processor;
+        XerilProcessor processor;
     };
 }
 
 TEST (StoredBytes, TheFactorySoundIsStoredAsBefore)
 {
     FreshInstance fresh;
-    expectStored ("DefaultPreset.preset", bytesOf (fresh.processor.presetManager->presetFile (PresetManager::defaultPresetName)));
+    expectStored ("DefaultPreset.preset", bytesOf (fresh.processor.presetStore->presetFile (PresetStore::defaultPresetName)));
     fresh.expectStoredAs ("factory");
 }
 

@@ -89,12 +89,12 @@ namespace
 
     int indexOf (LinkedPlugin& plugin, const juce::String& id) { return plugin.parameter (id).getParameterIndex(); }
 
-    int topWireValue (const TController& record)
+    int topWireValue (const ParameterRecord& record)
     {
-        if (record.kind == TController::continuous)
+        if (record.kind == ParameterRecord::continuous)
             return 1023;
 
-        return record.kind == TController::list ? record.choices.size() - 1 : 1;
+        return record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1;
     }
 }
 
@@ -157,7 +157,7 @@ TEST (EchoGuard, InstrumentValuesHandedBackByTheHostDoNotGoBack)
 
     for (const auto& entry : SysexMap::entries())
     {
-        const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+        const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
         const auto top = topWireValue (record);
         const auto wire = [top] (int v) { return v < 0 ? top + 1 + v : v; };
 

@@ -1,7 +1,7 @@
 #include "HostRecorder.h"
 #include "LinkTestSupport.h"
 
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ namespace
                 edits.apply (cutoff, normalised, origin);
                 break;
             case EditOrigin::presetLoad:
-                ASSERT_TRUE (plugin.processor->presetManager->loadPreset ("Target").wasOk());
+                ASSERT_TRUE (plugin.processor->presetStore->loadPreset ("Target").wasOk());
                 break;
             case EditOrigin::stateRestore:
                 plugin.processor->setStateInformation (targetState.getData(), static_cast<int> (targetState.getSize()));
@@ -98,7 +98,7 @@ TEST (EditOrigins, WhatTheHostTheInstrumentAndThePresetBarSeeOfEachEdit)
 
             // The preset and the state that hold the target.
             plugin.processor->edits.apply (cutoff, static_cast<float> (target) / 1023.0f, EditOrigin::instrumentFrame);
-            ASSERT_TRUE (plugin.processor->presetManager->savePreset ("Target"));
+            ASSERT_TRUE (plugin.processor->presetStore->savePreset ("Target"));
             juce::MemoryBlock targetState;
             plugin.processor->getStateInformation (targetState);
 

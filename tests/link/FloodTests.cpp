@@ -31,9 +31,9 @@ TEST (Flood, TheLatestValueOfEveryParameterAndEveryNoteArrive)
             due = plugin.link().sender().pump();
 
         // Every parameter in turn, in host order.
-        const auto row = i % TControllers::numRows;
-        const auto& record = Controllers[row];
-        const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
+        const auto row = i % ParameterRecords::numRows;
+        const auto& record = parameterRecords[row];
+        const auto top = record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
         plugin.setPlain (record.ID, static_cast<float> (std::uniform_int_distribution<int> (0, top) (random)));
 
         if (i % 100 == 0)
@@ -54,7 +54,7 @@ TEST (Flood, TheLatestValueOfEveryParameterAndEveryNoteArrive)
 
     for (const auto& entry : SysexMap::entries())
     {
-        const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+        const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
         const auto expected = SysexMap::toWire (entry.kind, plugin.plainValue (entry.parameterID), record.choices.size() - 1);
         EXPECT_EQ (plugin.simulator->valueOf (entry.parameterID), expected) << entry.parameterID;
     }

@@ -1,6 +1,6 @@
 #include "LinkTestSupport.h"
 
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 
 #include "AllocationCounter.h"
 #include "VirtualMidiDevices.h"
@@ -49,7 +49,7 @@ namespace
         // Puts a value in place without sending it, as a value from the instrument would.
         void place (const juce::String& id, float plain)
         {
-            processor->edits.apply (Controllers.rowOf (id), parameter (id).convertTo0to1 (plain), EditOrigin::instrumentFrame);
+            processor->edits.apply (parameterRecords.rowOf (id), parameter (id).convertTo0to1 (plain), EditOrigin::instrumentFrame);
         }
     };
 
@@ -63,12 +63,12 @@ namespace
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
     };
 
-    float randomPlain (const TController& record, std::mt19937& random)
+    float randomPlain (const ParameterRecord& record, std::mt19937& random)
     {
         switch (record.kind)
         {
-            case TController::continuous: return static_cast<float> (std::uniform_int_distribution<int> (0, 1023) (random));
-            case TController::list: return static_cast<float> (std::uniform_int_distribution<int> (0, record.choices.size() - 1) (random));
+            case ParameterRecord::continuous: return static_cast<float> (std::uniform_int_distribution<int> (0, 1023) (random));
+            case ParameterRecord::list: return static_cast<float> (std::uniform_int_distribution<int> (0, record.choices.size() - 1) (random));
             default: return static_cast<float> (std::uniform_int_distribution<int> (0, 1) (random));
         }
     }
@@ -92,7 +92,7 @@ namespace
 
     int wireOf (const juce::String& id, float plain)
     {
-        const auto& record = Controllers[Controllers.rowOf (id)];
+        const auto& record = parameterRecords[parameterRecords.rowOf (id)];
 
         for (const auto& entry : SysexMap::entries())
             if (id == entry.parameterID)
@@ -145,7 +145,7 @@ TEST (ParameterSender, VolumeAndVibratoRateSendNothingButStillFlashAndRefresh)
         EXPECT_TRUE (plugin.sent().empty()) << id;
         EXPECT_EQ (view.sendFlashes, 1) << id;
         ASSERT_EQ (view.refreshes.size(), 1u) << id;
-        EXPECT_EQ (view.refreshes[0].row, Controllers.rowOf (id));
+        EXPECT_EQ (view.refreshes[0].row, parameterRecords.rowOf (id));
         EXPECT_FLOAT_EQ (view.refreshes[0].value, 100.0f);
     }
 
@@ -191,8 +191,8 @@ TEST (ParameterSender, UpdatesTheEditorOnlyWhileOneIsRegistered)
 TEST (ParameterSender, AChangeThatSawTheLastWindowNeverReachesTheNext)
 {
     const auto clock = std::make_shared<InterleavingClock>();
-    MyPluginAudioProcessor processor ({ std::make_shared<VirtualMidiDevices>(), clock, true, PresetManager::defaultDirectory() });
-    auto& link = *processor.midiProcessor;
+    XerilProcessor processor ({ std::make_shared<VirtualMidiDevices>(), clock, true, PresetStore::defaultDirectory() });
+    auto& link = *processor.hardwareLink;
     auto& cutoff = *processor.parameterTree.getParameter ("FLT_CUTOFF");
     RecordingView first, second;
     link.setView (&first);
@@ -412,9 +412,9 @@ TEST (Link, EveryValueMakesTheRoundTripToTheInstrumentAndBack)
 
         for (const auto& entry : SysexMap::entries())
         {
-            const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
-            const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? record.choices.size() - 1 : 1);
-            const auto value = static_cast<float> (record.kind == TController::continuous ? (k * 1023) / 12 : std::min (k, top));
+            const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
+            const auto top = record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? record.choices.size() - 1 : 1);
+            const auto value = static_cast<float> (record.kind == ParameterRecord::continuous ? (k * 1023) / 12 : std::min (k, top));
             plugin.setPlain (entry.parameterID, value);
             sentValues[entry.parameterID] = plugin.plainValue (entry.parameterID);
         }
@@ -426,7 +426,7 @@ TEST (Link, EveryValueMakesTheRoundTripToTheInstrumentAndBack)
 
         // Forget the values here, then ask the instrument for them.
         for (const auto& [id, value] : sentValues)
-            plugin.processor->edits.apply (Controllers.rowOf (id), value == 0.0f ? 1.0f : 0.0f, EditOrigin::instrumentFrame);
+            plugin.processor->edits.apply (parameterRecords.rowOf (id), value == 0.0f ? 1.0f : 0.0f, EditOrigin::instrumentFrame);
 
         plugin.link().sendDumpRequest();
         plugin.drainOutput();
@@ -446,7 +446,7 @@ TEST (Link, ADumpLeavesEveryInstrumentValueApplied)
     std::map<juce::String, float> panel;
     for (const auto& entry : SysexMap::entries())
     {
-        const auto value = randomPlain (Controllers[Controllers.rowOf (entry.parameterID)], random);
+        const auto value = randomPlain (parameterRecords[parameterRecords.rowOf (entry.parameterID)], random);
         panel[entry.parameterID] = value;
         plugin.simulator->turnControl (entry.parameterID, wireOf (entry.parameterID, value));
     }

@@ -96,7 +96,7 @@ TEST (ReceivedRange, AValueBeyondTheRangeIsTakenAsItsEndByHostParameterAndEditor
     for (const auto& c : cases)
     {
         auto& parameter = plugin.parameter (c.id);
-        plugin.processor->edits.apply (Controllers.rowOf (c.id), c.normalised > 0.5f ? 0.0f : 1.0f, EditOrigin::instrumentFrame);
+        plugin.processor->edits.apply (parameterRecords.rowOf (c.id), c.normalised > 0.5f ? 0.0f : 1.0f, EditOrigin::instrumentFrame);
         plugin.link().deliverViewUpdates();
         view.refreshes.clear();
 
@@ -111,7 +111,7 @@ TEST (ReceivedRange, AValueBeyondTheRangeIsTakenAsItsEndByHostParameterAndEditor
         EXPECT_FLOAT_EQ (parameter.getValue(), c.normalised) << c.kind << ": the parameter";
 
         ASSERT_EQ (view.refreshes.size(), 1u) << c.kind;
-        EXPECT_EQ (view.refreshes.front().row, Controllers.rowOf (c.id)) << c.kind;
+        EXPECT_EQ (view.refreshes.front().row, parameterRecords.rowOf (c.id)) << c.kind;
         EXPECT_FLOAT_EQ (view.refreshes.front().value, parameter.convertFrom0to1 (c.normalised)) << c.kind << ": the editor";
     }
 
@@ -129,10 +129,10 @@ TEST (ReceivedRange, EveryWireValueOfEveryParameterNormalisesWithinTheRange)
 {
     for (const auto& entry : SysexMap::entries())
     {
-        const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+        const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
         const auto choiceCount = record.choices.size();
         const auto rangeEnd = record.range.end;
-        const auto top = record.kind == TController::continuous ? 1023 : (record.kind == TController::list ? choiceCount - 1 : 1);
+        const auto top = record.kind == ParameterRecord::continuous ? 1023 : (record.kind == ParameterRecord::list ? choiceCount - 1 : 1);
 
         for (int wireValue = 0; wireValue <= 0x3FFF; ++wireValue)
         {

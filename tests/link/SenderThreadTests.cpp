@@ -83,8 +83,8 @@ TEST (ParameterSender, AChangeIsHandedToTheSenderAndNeverWrittenByTheChangingThr
 
         const auto buildAndChange = [&]
         {
-            plugin.processor->midiProcessor = std::make_unique<TMidiProcessor> (
-                plugin.processor->linkParts(), TMidiProcessor::Setup { devices, plugin.clock, LinkOutput::Driver::manual });
+            plugin.processor->hardwareLink = std::make_unique<HardwareLink> (
+                plugin.processor->linkParts(), HardwareLink::Setup { devices, plugin.clock, LinkOutput::Driver::manual });
             plugin.link().openOutput (wire);
             plugin.setPlain ("FLT_CUTOFF", 700);
             writtenByTheChange = devices->received (wire).size();
@@ -108,8 +108,8 @@ TEST (Sender, APortThatStallsFreezesNeitherTheMessageThreadNorTheChoiceOfAnother
 {
     const auto devices = devicesWith ({ stuck, other });
     LinkedPlugin plugin (devices);
-    plugin.processor->midiProcessor = std::make_unique<TMidiProcessor> (
-        plugin.processor->linkParts(), TMidiProcessor::Setup { devices, std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread });
+    plugin.processor->hardwareLink = std::make_unique<HardwareLink> (
+        plugin.processor->linkParts(), HardwareLink::Setup { devices, std::make_shared<SystemLinkClock>(), LinkOutput::Driver::ownThread });
     auto& link = plugin.link();
 
     link.openOutput (stuck);
@@ -186,12 +186,12 @@ TEST (Sender, AWriterLetGoKeepsTheSimulatorItWritesToUntilItsWriteReturns)
     const auto gate = std::make_shared<WriteGate>();
     simulator->holdWritesAt (gate);
 
-    auto processor = std::make_unique<MyPluginAudioProcessor> (
-        MyPluginAudioProcessor::Setup { simulator, clock, false, PresetManager::defaultDirectory() });
+    auto processor = std::make_unique<XerilProcessor> (
+        XerilProcessor::Setup { simulator, clock, false, PresetStore::defaultDirectory() });
     simulator.reset();
 
-    ASSERT_TRUE (processor->midiProcessor->openOutput (XerilSimulator::deviceIdentifier));
-    processor->midiProcessor->sendLinkRequest();
+    ASSERT_TRUE (processor->hardwareLink->openOutput (XerilSimulator::deviceIdentifier));
+    processor->hardwareLink->sendLinkRequest();
     ASSERT_TRUE (gate->waitUntilHolding());
 
     processor.reset();

@@ -1,4 +1,4 @@
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "link/XerilSimulator.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST (Simulator, TheBuiltInInstrumentAnswersWithItsVersionAndItsValues)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const auto& entry = entries[i];
-        const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+        const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
         const auto wasSet = entry.address == changed.address && entry.type == changed.type;
         const auto expected = wasSet ? 3 : SysexMap::toWire (entry.kind, record.defaultValue, record.choices.size() - 1);
         EXPECT_EQ (frameOf (received[1 + i]), (TSysexFrame { entry.address, entry.type, static_cast<std::uint16_t> (expected) })) << entry.parameterID;

@@ -3,9 +3,9 @@
 #include "ScopedEnvironment.h"
 #include "ScratchFolder.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "presets/PresetBrowser.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +71,8 @@ namespace
             writePreset ("Lead", 200, 2);
             writePreset ("Pad", 300, 3);
 
-            processor = std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup { simulator, clock, true, folder });
-            processor->midiProcessor->setView (&marks);
+            processor = std::make_unique<XerilProcessor> (XerilProcessor::Setup { simulator, clock, true, folder });
+            processor->hardwareLink->setView (&marks);
             openBrowser();
         }
 
@@ -99,7 +99,7 @@ namespace
 
         PresetBrowser& bar() { return *browser; }
         PresetBarState& state() { return processor->presetBar; }
-        PresetManager& store() { return *processor->presetManager; }
+        PresetStore& store() { return *processor->presetStore; }
 
         float cutoff()
         {
@@ -113,7 +113,7 @@ namespace
         {
             auto& p = *processor->parameterTree.getParameter ("FLT_CUTOFF");
             p.setValueNotifyingHost (p.convertTo0to1 (plain));
-            processor->midiProcessor->deliverViewUpdates();
+            processor->hardwareLink->deliverViewUpdates();
         }
 
         // From DefaultPreset, one step at a time.
@@ -156,7 +156,7 @@ namespace
         std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
         std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
         MarkForwarding marks;
-        std::unique_ptr<MyPluginAudioProcessor> processor;
+        std::unique_ptr<XerilProcessor> processor;
         std::unique_ptr<PresetBrowser> browser;
     };
 }

@@ -4,7 +4,7 @@
 #include "WidgetGallery.h"
 
 #include "core/OutsideInput.h"
-#include "editor/PluginEditor.h"
+#include "editor/XerilEditor.h"
 #include "standalone/StandaloneSession.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +39,16 @@ namespace
             return std::make_unique<StandaloneSession> (StandaloneSession::Parts {
                 [this]
                 {
-                    return std::make_unique<MyPluginAudioProcessor> (
-                        MyPluginAudioProcessor::Setup { simulator, clock, true, PresetManager::defaultDirectory() });
+                    return std::make_unique<XerilProcessor> (
+                        XerilProcessor::Setup { simulator, clock, true, PresetStore::defaultDirectory() });
                 },
                 inputs, dialogs, settingsFile, [this] { ++quits; } });
         }
     };
 
-    MyPluginAudioProcessor& pluginOf (StandaloneSession& session)
+    XerilProcessor& pluginOf (StandaloneSession& session)
     {
-        return dynamic_cast<MyPluginAudioProcessor&> (session.processor());
+        return dynamic_cast<XerilProcessor&> (session.processor());
     }
 
     float cutoff (StandaloneSession& session)
@@ -107,7 +107,7 @@ TEST (StandaloneApp, ADamagedSettingsFileStartsWithTheDefaultsAndSaysSoInTheWind
     EXPECT_TRUE (notice.contains ("default settings")) << notice;
 
     // The editor below the bar, whole.
-    EXPECT_NE (dynamic_cast<MyPluginAudioProcessorEditor*> (&content.editor()), nullptr);
+    EXPECT_NE (dynamic_cast<XerilEditor*> (&content.editor()), nullptr);
     EXPECT_EQ (content.editor().getBounds(), juce::Rectangle<int> (0, NoticeBar::height, 1000, 670));
     EXPECT_EQ (content.getHeight(), NoticeBar::height + 670);
     EXPECT_EQ (content.getScreenBounds().getY() - window.getScreenBounds().getY(), window.getMenuBarComponent()->getHeight());

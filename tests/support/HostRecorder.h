@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 
 #include <map>
 #include <vector>
@@ -13,7 +13,7 @@
 class HostRecorder : public juce::AudioProcessorListener
 {
 public:
-    explicit HostRecorder (MyPluginAudioProcessor& p) : processor (p) { processor.addListener (this); }
+    explicit HostRecorder (XerilProcessor& p) : processor (p) { processor.addListener (this); }
     ~HostRecorder() override { processor.removeListener (this); }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
@@ -68,7 +68,7 @@ public:
 private:
     bool isFromInstrument (int index) const
     {
-        const auto row = Controllers.rowOf (idOf (index));
+        const auto row = parameterRecords.rowOf (idOf (index));
         return row >= 0 && processor.edits.originOfChange (row) == EditOrigin::instrumentFrame;
     }
 
@@ -77,13 +77,13 @@ private:
         return dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index])->paramID;
     }
 
-    MyPluginAudioProcessor& processor;
+    XerilProcessor& processor;
 };
 
 // Whether no parameter has an open host gesture.
 inline bool noGestureOpen (const ParameterEdits& edits)
 {
-    for (int row = 0; row < TControllers::numRows; ++row)
+    for (int row = 0; row < ParameterRecords::numRows; ++row)
         if (edits.isInGesture (row))
             return false;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Params.h"
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterRecords.h"
+#include "plugin/XerilProcessor.h"
 #include "link/LinkClock.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 #include "TestSimulator.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <atomic>
 #include <memory>
@@ -50,17 +50,17 @@ struct LinkedPlugin
 {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
-    std::unique_ptr<MyPluginAudioProcessor> processor;
+    std::unique_ptr<XerilProcessor> processor;
 
     explicit LinkedPlugin (std::shared_ptr<MidiDeviceLayer> devices = nullptr)
-        : processor (std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup {
-              devices != nullptr ? devices : simulator, clock, true, PresetManager::defaultDirectory() }))
+        : processor (std::make_unique<XerilProcessor> (XerilProcessor::Setup {
+              devices != nullptr ? devices : simulator, clock, true, PresetStore::defaultDirectory() }))
     {
     }
 
     ~LinkedPlugin() { processor.reset(); }
 
-    TMidiProcessor& link() { return *processor->midiProcessor; }
+    HardwareLink& link() { return *processor->hardwareLink; }
 
     void connect()
     {

@@ -4,7 +4,7 @@
 #include "ScratchFolder.h"
 #include "VirtualMidiDevices.h"
 
-#include "editor/ControlPanel.h"
+#include "editor/PortPanel.h"
 
 #include <memory>
 
@@ -37,8 +37,8 @@ struct PanelRig
             layer = std::make_shared<CombinedMidiDevices> (devices, simulator);
         }
 
-        processor = std::make_unique<MyPluginAudioProcessor> (
-            MyPluginAudioProcessor::Setup { layer, clock, true, presets.folder });
+        processor = std::make_unique<XerilProcessor> (
+            XerilProcessor::Setup { layer, clock, true, presets.folder });
     }
 
     // The devices of one machine, each an input and an output with identifiers prefix + name +
@@ -49,7 +49,7 @@ struct PanelRig
             plug (name, identifierPrefix + name);
     }
 
-    TMidiProcessor& link() { return *processor->midiProcessor; }
+    HardwareLink& link() { return *processor->hardwareLink; }
 
     juce::MemoryBlock saveState()
     {
@@ -63,9 +63,9 @@ struct PanelRig
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
 
-    ControlPanel& openPanel()
+    PortPanel& openPanel()
     {
-        panel = std::make_unique<ControlPanel> (processor->editorParts());
+        panel = std::make_unique<PortPanel> (processor->editorParts());
         panel->setSize (650, 20);
         return *panel;
     }
@@ -182,7 +182,7 @@ struct PanelRig
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<VirtualMidiDevices> devices = std::make_shared<VirtualMidiDevices>();
     std::shared_ptr<TestSimulator> simulator;
-    std::unique_ptr<MyPluginAudioProcessor> processor;
-    std::unique_ptr<ControlPanel> panel;
+    std::unique_ptr<XerilProcessor> processor;
+    std::unique_ptr<PortPanel> panel;
     juce::StringArray inputIds, outputIds;
 };

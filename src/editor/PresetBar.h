@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class PresetManager;
+class PresetStore;
 
 // The preset bar: the list of the preset folder with previous and next, and save, import and
 // delete. It shows a PresetBrowser and hands it the clicks and the dialogs' answers; what it
@@ -19,13 +19,13 @@ class PresetManager;
 // The list shows the current entry, or its name with " *" once a change marked it as modified.
 // An action that fails shows its failure in the list instead, in red with the reason as the
 // tooltip, until the next action; the state behind it stays as it was.
-class PresetPanel : public juce::Component,
+class PresetBar : public juce::Component,
                     public juce::Button::Listener,
                     public juce::ComboBox::Listener
 {
 public:
-    PresetPanel (PresetManager& presetManager, PresetBarState& barState, std::shared_ptr<FileDialogs> dialogs);
-    ~PresetPanel() override;
+    PresetBar (PresetStore& presetStore, PresetBarState& barState, std::shared_ptr<FileDialogs> dialogs);
+    ~PresetBar() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -40,7 +40,7 @@ public:
     void markPresetModified();
 
 private:
-    using DialogAnswer = void (PresetPanel::*) (const juce::File&);
+    using DialogAnswer = void (PresetBar::*) (const juce::File&);
 
     void configureButton (juce::Button& button, SVGButtonStyle& style, juce::Drawable* icon, IconId iconId);
 
@@ -70,7 +70,7 @@ private:
     SVGButtonStyle previousStyle;
     std::unique_ptr<juce::Drawable> deleteIcon;
     SVGButtonStyle deleteStyle;
-    PresetManager& presetManager;
+    PresetStore& presetStore;
     PresetBrowser browser;
     std::shared_ptr<FileDialogs> dialogs;
     bool failureShown = false;
@@ -84,5 +84,5 @@ private:
     // that is gone.
     std::unique_ptr<FileDialog> fileChooser;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

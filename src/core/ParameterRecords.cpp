@@ -1,8 +1,8 @@
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 
-const TControllers Controllers;
+const ParameterRecords parameterRecords;
 
-TControllers::TControllers()
+ParameterRecords::ParameterRecords()
 {
     for (int r = 0; r < numRows; ++r)
     {
@@ -25,7 +25,7 @@ TControllers::TControllers()
     }
 }
 
-int TControllers::rowOf (const juce::String& parameterID) const
+int ParameterRecords::rowOf (const juce::String& parameterID) const
 {
     const auto it = rowByID.find (parameterID);
     return it == rowByID.end() ? -1 : it->second;

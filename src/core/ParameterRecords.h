@@ -10,7 +10,7 @@
 // One record per instrument control, made from its row of the parameter table in the JUCE types
 // the panels use: what the host sees (ID, name, choices, range, default) plus the caption that
 // the editor shows, the kind of control and how its value is shown.
-struct TController
+struct ParameterRecord
 {
     enum Kind : int
     {
@@ -33,21 +33,21 @@ struct TController
 // parameter table (its host index). The one instance is filled from the table when the program
 // starts, before any code can read it; after that every reader on every thread sees the same
 // immutable records.
-class TControllers
+class ParameterRecords
 {
 public:
     static constexpr int numRows = ParameterTable::count;
 
-    TControllers();
+    ParameterRecords();
 
-    const TController& operator[] (int row) const { return rows[static_cast<size_t> (row)]; }
+    const ParameterRecord& operator[] (int row) const { return rows[static_cast<size_t> (row)]; }
 
     // Row of the record with this ID, or -1.
     int rowOf (const juce::String& parameterID) const;
 
 private:
-    std::array<TController, numRows> rows;
+    std::array<ParameterRecord, numRows> rows;
     std::map<juce::String, int> rowByID;
 };
 
-extern const TControllers Controllers;
+extern const ParameterRecords parameterRecords;

@@ -1,7 +1,7 @@
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include "core/OutsideInput.h"
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "core/Sound.h"
 #include "core/StateValues.h"
 #include "core/XmlText.h"
@@ -14,9 +14,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-const juce::String PresetManager::extension { "preset" };
-const juce::String PresetManager::presetNameProperty { "presetName" };
-const juce::String PresetManager::defaultPresetName { "DefaultPreset" };
+const juce::String PresetStore::extension { "preset" };
+const juce::String PresetStore::presetNameProperty { "presetName" };
+const juce::String PresetStore::defaultPresetName { "DefaultPreset" };
 
 namespace
 {
@@ -116,7 +116,7 @@ namespace
     }
 }
 
-juce::File PresetManager::defaultDirectory()
+juce::File PresetStore::defaultDirectory()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Audio")
@@ -125,7 +125,7 @@ juce::File PresetManager::defaultDirectory()
         .getChildFile ("XERIL Control");
 }
 
-juce::String PresetManager::shownName (const juce::String& presetName)
+juce::String PresetStore::shownName (const juce::String& presetName)
 {
     juce::String shown;
 
@@ -146,7 +146,7 @@ juce::String PresetManager::shownName (const juce::String& presetName)
     return shown;
 }
 
-juce::String PresetManager::whyNameIsRefused (const juce::String& presetName) const
+juce::String PresetStore::whyNameIsRefused (const juce::String& presetName) const
 {
     if (presetName.isEmpty())
         return "A preset needs a name.";
@@ -165,7 +165,7 @@ juce::String PresetManager::whyNameIsRefused (const juce::String& presetName) co
     return {};
 }
 
-juce::String PresetManager::whySaveIsRefused (const juce::String& presetName) const
+juce::String PresetStore::whySaveIsRefused (const juce::String& presetName) const
 {
     if (const auto why = whyNameIsRefused (presetName); why.isNotEmpty())
         return why;
@@ -185,7 +185,7 @@ juce::String PresetManager::whySaveIsRefused (const juce::String& presetName) co
     return {};
 }
 
-std::string PresetManager::presetPath (const juce::String& presetName) const
+std::string PresetStore::presetPath (const juce::String& presetName) const
 {
     if (whyNameIsRefused (presetName).isNotEmpty())
         return {};
@@ -193,13 +193,13 @@ std::string PresetManager::presetPath (const juce::String& presetName) const
     return presetFolder.getFullPathName().toStdString() + "/" + fileNameBytes (presetName + "." + extension);
 }
 
-bool PresetManager::presetExists (const juce::String& presetName) const
+bool PresetStore::presetExists (const juce::String& presetName) const
 {
     const auto path = presetPath (presetName);
     return ! path.empty() && PresetFiles::isFile (path);
 }
 
-juce::File PresetManager::presetFile (const juce::String& presetName) const
+juce::File PresetStore::presetFile (const juce::String& presetName) const
 {
     if (whyNameIsRefused (presetName).isNotEmpty())
         return {};
@@ -209,7 +209,7 @@ juce::File PresetManager::presetFile (const juce::String& presetName) const
     return juce::File (presetFolder.getFullPathName() + juce::File::getSeparatorString() + presetName + "." + extension);
 }
 
-PresetManager::PresetManager (Parts p, const juce::File& folderToUse)
+PresetStore::PresetStore (Parts p, const juce::File& folderToUse)
     : parts (p), presetFolder (folderToUse)
 {
     presetFolder.createDirectory();
@@ -227,13 +227,13 @@ PresetManager::PresetManager (Parts p, const juce::File& folderToUse)
     loadPreset (defaultPresetName);
 }
 
-PresetManager::~PresetManager()
+PresetStore::~PresetStore()
 {
     const auto lock = parts.stateLock.hold();
     parts.sound.state().removeListener (this);
 }
 
-void PresetManager::buildDefaultPreset (const juce::File& file)
+void PresetStore::buildDefaultPreset (const juce::File& file)
 {
     std::unique_ptr<juce::XmlElement> xml;
     const auto factory = Sound::factory();
@@ -258,7 +258,7 @@ void PresetManager::buildDefaultPreset (const juce::File& file)
         PresetFiles::writeAtomically (*xml, file);
 }
 
-juce::Result PresetManager::loadPreset (const juce::String& presetName)
+juce::Result PresetStore::loadPreset (const juce::String& presetName)
 {
     if (const auto why = whyNameIsRefused (presetName); why.isNotEmpty())
         return juce::Result::fail (why);
@@ -300,7 +300,7 @@ juce::Result PresetManager::loadPreset (const juce::String& presetName)
 
         // The parameter follows its value in the tree, on this thread: a preset's change.
         std::optional<ParameterEdits::Scope> origin;
-        if (const auto row = Controllers.rowOf (match->first); row >= 0)
+        if (const auto row = parameterRecords.rowOf (match->first); row >= 0)
             origin.emplace (parts.edits, row, EditOrigin::presetLoad);
 
         for (int i = liveChild.getNumProperties(); --i >= 0;)
@@ -322,7 +322,7 @@ juce::Result PresetManager::loadPreset (const juce::String& presetName)
     return juce::Result::ok();
 }
 
-juce::StringArray PresetManager::getAllPresets() const
+juce::StringArray PresetStore::getAllPresets() const
 {
     struct NameWithModificationTime
     {
@@ -375,7 +375,7 @@ juce::StringArray PresetManager::getAllPresets() const
     return names;
 }
 
-bool PresetManager::savePreset (const juce::String& presetName)
+bool PresetStore::savePreset (const juce::String& presetName)
 {
     if (whySaveIsRefused (presetName).isNotEmpty())
         return false;
@@ -406,7 +406,7 @@ bool PresetManager::savePreset (const juce::String& presetName)
     return true;
 }
 
-bool PresetManager::deletePreset (const juce::String& presetName)
+bool PresetStore::deletePreset (const juce::String& presetName)
 {
     if (! presetExists (presetName) || ! PresetFiles::moveToTrash (presetPath (presetName)))
         return false;
@@ -416,7 +416,7 @@ bool PresetManager::deletePreset (const juce::String& presetName)
     return true;
 }
 
-juce::Result PresetManager::importPreset (const juce::File& source)
+juce::Result PresetStore::importPreset (const juce::File& source)
 {
     const auto name = source.getFileNameWithoutExtension();
 
@@ -436,14 +436,14 @@ juce::Result PresetManager::importPreset (const juce::File& source)
     return juce::Result::ok();
 }
 
-juce::String PresetManager::getCurrentPreset() const
+juce::String PresetStore::getCurrentPreset() const
 {
     const auto lock = parts.stateLock.hold();
     return currentPreset.toString();
 }
 
 // Inside a restore, which holds the state lock already.
-void PresetManager::valueTreeRedirected (juce::ValueTree& newTree)
+void PresetStore::valueTreeRedirected (juce::ValueTree& newTree)
 {
     currentPreset.referTo (newTree.getPropertyAsValue (presetNameProperty, nullptr));
     nameIsInState = true;

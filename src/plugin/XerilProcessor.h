@@ -7,7 +7,7 @@
 #include "core/StateLock.h"
 #include "editor/EditorParts.h"
 #include "link/LinkStatus.h"
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 #include "link/PortSelection.h"
 #include "plugin/HostParameters.h"
 
@@ -20,13 +20,13 @@
 
 class LinkClock;
 class MidiDeviceLayer;
-class PresetManager;
+class PresetStore;
 
 // The plug-in instance a host creates. It assembles, owns and wires everything that outlives an
 // editor window: the parameters and their state with its lock, the edit path, the hardware link,
 // the preset store, the port choices, the link's status and the preset bar's state. Each part is
 // handed by reference to the parts that need it; none of them knows this class.
-class MyPluginAudioProcessor : public juce::AudioProcessor
+class XerilProcessor : public juce::AudioProcessor
 {
 public:
     // Where an instance's devices, time and presets come from. The plug-in's entry point uses the
@@ -44,8 +44,8 @@ public:
         juce::File presetFolder;
     };
 
-    explicit MyPluginAudioProcessor (Setup setup);
-    ~MyPluginAudioProcessor() override;
+    explicit XerilProcessor (Setup setup);
+    ~XerilProcessor() override;
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -81,7 +81,7 @@ public:
     EditorParts editorParts() noexcept;
 
     // What the hardware link is given of this instance (for a link built anew by a test).
-    TMidiProcessor::Parts linkParts() noexcept { return { sound, edits, stateLock, linkStatus, presetBar }; }
+    HardwareLink::Parts linkParts() noexcept { return { sound, edits, stateLock, linkStatus, presetBar }; }
 
     // Message thread: opens the ports of the choices that the latest restored state carried, if
     // any is still waiting. Runs by itself after a restore; tests call it to run it at a known
@@ -100,8 +100,8 @@ public:
     LinkStatus linkStatus;
     PortSelection ports;
     PresetBarState presetBar;
-    std::unique_ptr<TMidiProcessor> midiProcessor;
-    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<HardwareLink> hardwareLink;
+    std::unique_ptr<PresetStore> presetStore;
 
     EditorTooltipWindow tooltipWindow { 700 };
 
@@ -113,7 +113,7 @@ private:
     class RestoredPorts final : private juce::AsyncUpdater
     {
     public:
-        explicit RestoredPorts (MyPluginAudioProcessor& p) : owner (p) {}
+        explicit RestoredPorts (XerilProcessor& p) : owner (p) {}
         ~RestoredPorts() override { cancelPendingUpdate(); }
 
         using juce::AsyncUpdater::triggerAsyncUpdate;
@@ -121,7 +121,7 @@ private:
     private:
         void handleAsyncUpdate() override { owner.reconnectRestoredPorts(); }
 
-        MyPluginAudioProcessor& owner;
+        XerilProcessor& owner;
     };
 
     void applyWorkingValues();
@@ -134,5 +134,5 @@ private:
     // Last, so that it goes first.
     RestoredPorts restoredPorts { *this };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XerilProcessor)
 };

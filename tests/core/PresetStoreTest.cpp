@@ -1,9 +1,9 @@
 #include "HostileFiles.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 #include "plugin/PluginFactory.h"
 #include "presets/PresetFiles.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace
 {
-    class PresetStore : public ::testing::Test
+    class PresetFolder : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -27,13 +27,13 @@ namespace
 
         static juce::File trash() { return juce::File ("~/.local/share/Trash"); }
 
-        static float plain (MyPluginAudioProcessor& processor, const char* id)
+        static float plain (XerilProcessor& processor, const char* id)
         {
             auto* p = processor.parameterTree.getParameter (id);
             return p->convertFrom0to1 (p->getValue());
         }
 
-        static void setPlain (MyPluginAudioProcessor& processor, const char* id, float value)
+        static void setPlain (XerilProcessor& processor, const char* id, float value)
         {
             auto* p = processor.parameterTree.getParameter (id);
             p->setValueNotifyingHost (p->convertTo0to1 (value));
@@ -41,31 +41,31 @@ namespace
 
         static void writePreset (const juce::String& name, const juce::String& content, juce::int64 modifiedMs = 0)
         {
-            const auto file = PresetManager::defaultDirectory().getChildFile (name + ".preset");
+            const auto file = ::PresetStore::defaultDirectory().getChildFile (name + ".preset");
             file.replaceWithText (content);
             if (modifiedMs != 0)
                 file.setLastModificationTime (juce::Time (modifiedMs));
         }
 
-        const juce::File folder = PresetManager::defaultDirectory();
+        const juce::File folder = ::PresetStore::defaultDirectory();
     };
 }
 
-TEST_F (PresetStore, FolderLivesUnderTheUserApplicationDataFolder)
+TEST_F (PresetFolder, FolderLivesUnderTheUserApplicationDataFolder)
 {
     EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                            .getChildFile ("Audio/Presets/Quenthal/XERIL Control"));
     EXPECT_TRUE (folder.isAChildOf (juce::File ("~")));
 }
 
-TEST_F (PresetStore, FirstStartCreatesAppliesAndLoadsTheDefaultPreset)
+TEST_F (PresetFolder, FirstStartCreatesAppliesAndLoadsTheDefaultPreset)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto file = folder.getChildFile ("DefaultPreset.preset");
 
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor.presetManager->getAllPresets(), juce::StringArray ("DefaultPreset"));
-    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "DefaultPreset");
+    EXPECT_EQ (processor.presetStore->getAllPresets(), juce::StringArray ("DefaultPreset"));
+    EXPECT_EQ (processor.presetStore->getCurrentPreset(), "DefaultPreset");
     EXPECT_EQ (processor.presetBar.currentPresetName, "DefaultPreset");
     EXPECT_EQ (processor.presetBar.currentPresetIndex.load(), 0);
     EXPECT_EQ (processor.presetBar.modifiedMarkArmed.load(), 1);
@@ -94,9 +94,9 @@ TEST_F (PresetStore, FirstStartCreatesAppliesAndLoadsTheDefaultPreset)
     }
 }
 
-TEST_F (PresetStore, DefaultFileIsWrappedXmlWithCrLf)
+TEST_F (PresetFolder, DefaultFileIsWrappedXmlWithCrLf)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto text = folder.getChildFile ("DefaultPreset.preset").loadFileAsString();
 
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters presetName=\"\""));
@@ -126,44 +126,44 @@ TEST_F (PresetStore, DefaultFileIsWrappedXmlWithCrLf)
     EXPECT_EQ (lines[2 + attributeLines + 95], "</Parameters>");
 }
 
-TEST_F (PresetStore, SecondStartLoadsTheExistingDefaultUnchanged)
+TEST_F (PresetFolder, SecondStartLoadsTheExistingDefaultUnchanged)
 {
     {
-        MyPluginAudioProcessor first { PluginFactory::standardSetup() };
+        XerilProcessor first { PluginFactory::standardSetup() };
         setPlain (first, "FLT_CUTOFF", 99.0f);
-        first.presetManager->savePreset ("DefaultPreset");
+        first.presetStore->savePreset ("DefaultPreset");
     }
 
     const auto before = folder.getChildFile ("DefaultPreset.preset").loadFileAsString();
 
-    MyPluginAudioProcessor second { PluginFactory::standardSetup() };
+    XerilProcessor second { PluginFactory::standardSetup() };
     EXPECT_FLOAT_EQ (plain (second, "FLT_CUTOFF"), 99.0f);
     EXPECT_EQ (folder.getChildFile ("DefaultPreset.preset").loadFileAsString(), before);
 }
 
-TEST_F (PresetStore, LoadAppliesOnlyMatchingChildrenAndNeverRootProperties)
+TEST_F (PresetFolder, LoadAppliesOnlyMatchingChildrenAndNeverRootProperties)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     setPlain (processor, "AMP_DRIVE", 300.0f);
 
     writePreset ("Partial", "<?xml version=\"1.0\"?><Parameters presetName=\"Other\" MOD_SLOT=\"2\">"
                             "<PARAM id=\"FLT_CUTOFF\" value=\"100.0\"/><PARAM id=\"GHOST\" value=\"5.0\"/>"
                             "<PARAM id=\"KBD_MODE\" value=\"3.0\"/></Parameters>");
 
-    processor.presetManager->loadPreset ("Partial");
+    processor.presetStore->loadPreset ("Partial");
 
     EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 100.0f);
     EXPECT_FLOAT_EQ (plain (processor, "KBD_MODE"), 3.0f);
     EXPECT_FLOAT_EQ (plain (processor, "AMP_DRIVE"), 300.0f);
     EXPECT_EQ (processor.parameterTree.state.getProperty ("MOD_SLOT"), juce::var (3));
     EXPECT_FALSE (processor.parameterTree.state.getChildWithProperty ("id", "GHOST").isValid());
-    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "Partial");
+    EXPECT_EQ (processor.presetStore->getCurrentPreset(), "Partial");
 }
 
-TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
+TEST_F (PresetFolder, FilesThatCannotBeLoadedChangeNothing)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto before = processor.parameterTree.copyState().toXmlString();
 
     writePreset ("Broken", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"1.0\"/>");
@@ -182,10 +182,10 @@ TEST_F (PresetStore, FilesThatCannotBeLoadedChangeNothing)
     EXPECT_TRUE (presets.getAllPresets().contains ("Broken"));
 }
 
-TEST_F (PresetStore, LoadSaysWhetherThePresetWasApplied)
+TEST_F (PresetFolder, LoadSaysWhetherThePresetWasApplied)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     writePreset ("Good", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"100.0\"/></Parameters>");
     writePreset ("Broken", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"1.0\"/>");
 
@@ -197,10 +197,10 @@ TEST_F (PresetStore, LoadSaysWhetherThePresetWasApplied)
         EXPECT_EQ (presets.loadPreset (c.name).wasOk(), c.applied) << c.name;
 }
 
-TEST_F (PresetStore, AReloadRightAfterAChangeBringsTheFilesValuesBack)
+TEST_F (PresetFolder, AReloadRightAfterAChangeBringsTheFilesValuesBack)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     writePreset ("Pad", "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"300.0\"/></Parameters>");
     presets.loadPreset ("Pad");
 
@@ -211,10 +211,10 @@ TEST_F (PresetStore, AReloadRightAfterAChangeBringsTheFilesValuesBack)
     EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 300.0f);
 }
 
-TEST_F (PresetStore, AFailedSaveLeavesTheCurrentPresetAsItWas)
+TEST_F (PresetFolder, AFailedSaveLeavesTheCurrentPresetAsItWas)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     folder.getChildFile ("Blocked.preset").createDirectory();
 
     EXPECT_FALSE (presets.savePreset ("Blocked"));
@@ -224,9 +224,9 @@ TEST_F (PresetStore, AFailedSaveLeavesTheCurrentPresetAsItWas)
     EXPECT_EQ (presets.getCurrentPreset(), "Open");
 }
 
-TEST_F (PresetStore, ListingIsOldestFirstWithTiesByName)
+TEST_F (PresetFolder, ListingIsOldestFirstWithTiesByName)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto base = juce::Time::getCurrentTime().toMilliseconds() - 100000;
 
     folder.getChildFile ("DefaultPreset.preset").setLastModificationTime (juce::Time (base));
@@ -239,28 +239,28 @@ TEST_F (PresetStore, ListingIsOldestFirstWithTiesByName)
     folder.getChildFile ("Sub.preset/Inner.preset").replaceWithText ("<Parameters/>");
 
     const juce::StringArray expected { "DefaultPreset", "Beta", "Zeta", "Alpha", ".Hidden" };
-    EXPECT_EQ (processor.presetManager->getAllPresets(), expected);
+    EXPECT_EQ (processor.presetStore->getAllPresets(), expected);
 
     // Saving over an existing preset moves it to the end.
-    processor.presetManager->savePreset ("Beta");
-    EXPECT_EQ (processor.presetManager->getAllPresets().strings.getLast(), "Beta");
+    processor.presetStore->savePreset ("Beta");
+    EXPECT_EQ (processor.presetStore->getAllPresets().strings.getLast(), "Beta");
 }
 
-TEST_F (PresetStore, ListingOfAMissingFolderIsEmpty)
+TEST_F (PresetFolder, ListingOfAMissingFolderIsEmpty)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     folder.deleteRecursively();
-    EXPECT_TRUE (processor.presetManager->getAllPresets().isEmpty());
+    EXPECT_TRUE (processor.presetStore->getAllPresets().isEmpty());
 }
 
-TEST_F (PresetStore, SaveWritesTheWholeStateAndSetsTheCurrentPreset)
+TEST_F (PresetFolder, SaveWritesTheWholeStateAndSetsTheCurrentPreset)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     setPlain (processor, "LFO_RATE", 42.0f);
 
-    processor.presetManager->savePreset ("My Lead");
+    processor.presetStore->savePreset ("My Lead");
 
-    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "My Lead");
+    EXPECT_EQ (processor.presetStore->getCurrentPreset(), "My Lead");
     const auto xml = juce::parseXML (folder.getChildFile ("My Lead.preset"));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), 95);
@@ -269,14 +269,14 @@ TEST_F (PresetStore, SaveWritesTheWholeStateAndSetsTheCurrentPreset)
     EXPECT_EQ (xml->getStringAttribute ("presetName"), "");
 
     setPlain (processor, "LFO_RATE", 0.0f);
-    processor.presetManager->loadPreset ("My Lead");
+    processor.presetStore->loadPreset ("My Lead");
     EXPECT_FLOAT_EQ (plain (processor, "LFO_RATE"), 42.0f);
 }
 
-TEST_F (PresetStore, SaveReplacesTheFileInOneStep)
+TEST_F (PresetFolder, SaveReplacesTheFileInOneStep)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     presets.savePreset ("Pad");
 
     // A second name for the old file: writing in place would change what it shows.
@@ -295,7 +295,7 @@ TEST_F (PresetStore, SaveReplacesTheFileInOneStep)
     link.deleteFile();
 }
 
-TEST_F (PresetStore, AFailedWriteLeavesNothingBehind)
+TEST_F (PresetFolder, AFailedWriteLeavesNothingBehind)
 {
     const auto target = folder.getChildFile ("Blocked.preset");
     folder.createDirectory();
@@ -309,10 +309,10 @@ TEST_F (PresetStore, AFailedWriteLeavesNothingBehind)
     EXPECT_FALSE (PresetFiles::writeAtomically (xml, folder.getChildFile ("missing/folder/X.preset")));
 }
 
-TEST_F (PresetStore, DeleteMovesTheFileToTheTrash)
+TEST_F (PresetFolder, DeleteMovesTheFileToTheTrash)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     presets.savePreset ("Keys");
     const auto content = folder.getChildFile ("Keys.preset").loadFileAsString();
 
@@ -332,10 +332,10 @@ TEST_F (PresetStore, DeleteMovesTheFileToTheTrash)
     EXPECT_TRUE (info.contains ("XERIL%20Control/Keys.preset")) << info;
 }
 
-TEST_F (PresetStore, DeletingTheSameNameTwiceKeepsBothInTheTrash)
+TEST_F (PresetFolder, DeletingTheSameNameTwiceKeepsBothInTheTrash)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     for (int i = 0; i < 2; ++i)
     {
@@ -347,31 +347,31 @@ TEST_F (PresetStore, DeletingTheSameNameTwiceKeepsBothInTheTrash)
     EXPECT_EQ (trash().getChildFile ("info").getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
-TEST_F (PresetStore, DeletingTheDefaultPresetRecreatesItNextTime)
+TEST_F (PresetFolder, DeletingTheDefaultPresetRecreatesItNextTime)
 {
     {
-        MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-        processor.presetManager->deletePreset ("DefaultPreset");
+        XerilProcessor processor { PluginFactory::standardSetup() };
+        processor.presetStore->deletePreset ("DefaultPreset");
         EXPECT_FALSE (folder.getChildFile ("DefaultPreset.preset").exists());
     }
 
-    MyPluginAudioProcessor next { PluginFactory::standardSetup() };
+    XerilProcessor next { PluginFactory::standardSetup() };
     EXPECT_TRUE (folder.getChildFile ("DefaultPreset.preset").existsAsFile());
     EXPECT_FLOAT_EQ (plain (next, "FLT_RESONANCE"), 830.0f);
 }
 
-TEST_F (PresetStore, DeleteOfAMissingFileChangesNothing)
+TEST_F (PresetFolder, DeleteOfAMissingFileChangesNothing)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    processor.presetManager->deletePreset ("Nothing");
-    processor.presetManager->deletePreset ("");
-    EXPECT_EQ (processor.presetManager->getCurrentPreset(), "DefaultPreset");
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    processor.presetStore->deletePreset ("Nothing");
+    processor.presetStore->deletePreset ("");
+    EXPECT_EQ (processor.presetStore->getCurrentPreset(), "DefaultPreset");
 }
 
-TEST_F (PresetStore, ImportCopiesUnderTheBaseName)
+TEST_F (PresetFolder, ImportCopiesUnderTheBaseName)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto outside = juce::File ("~/Desktop");
     outside.createDirectory();
 
@@ -398,26 +398,26 @@ TEST_F (PresetStore, ImportCopiesUnderTheBaseName)
     EXPECT_FLOAT_EQ (plain (processor, "FLT_CUTOFF"), 512.0f);
 }
 
-TEST_F (PresetStore, ImportOfAnUnparseableFileWritesNothing)
+TEST_F (PresetFolder, ImportOfAnUnparseableFileWritesNothing)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+    XerilProcessor processor { PluginFactory::standardSetup() };
     const auto outside = juce::File ("~/Desktop");
     outside.createDirectory();
 
     const auto broken = outside.getChildFile ("broken.xml");
     broken.replaceWithText ("<Parameters><unclosed>");
 
-    const auto before = processor.presetManager->getAllPresets();
-    processor.presetManager->importPreset (broken);
-    processor.presetManager->importPreset (outside.getChildFile ("does-not-exist.xml"));
+    const auto before = processor.presetStore->getAllPresets();
+    processor.presetStore->importPreset (broken);
+    processor.presetStore->importPreset (outside.getChildFile ("does-not-exist.xml"));
 
-    EXPECT_EQ (processor.presetManager->getAllPresets(), before);
+    EXPECT_EQ (processor.presetStore->getAllPresets(), before);
 }
 
-TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
+TEST_F (PresetFolder, NamesNeverReachOutsideTheFolder)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     for (const auto* name : { "../escape", "sub/dir", "/", "../" })
     {
@@ -440,10 +440,10 @@ TEST_F (PresetStore, NamesNeverReachOutsideTheFolder)
     EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 0);
 }
 
-TEST_F (PresetStore, FilesNamedWithDotsOrABackslashAreListedLoadedAndDeleted)
+TEST_F (PresetFolder, FilesNamedWithDotsOrABackslashAreListedLoadedAndDeleted)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     // Put there by another program.
     const struct { const char* fileName; const char* listedAs; } cases[] = {
@@ -466,10 +466,10 @@ TEST_F (PresetStore, FilesNamedWithDotsOrABackslashAreListedLoadedAndDeleted)
     }
 }
 
-TEST_F (PresetStore, ANewPresetsNameIsOneLineOfUtf8Text)
+TEST_F (PresetFolder, ANewPresetsNameIsOneLineOfUtf8Text)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto before = presets.getAllPresets();
 
     const struct { const char* name; juce::String presetName; const char* reason; } cases[] = {
@@ -505,10 +505,10 @@ TEST_F (PresetStore, ANewPresetsNameIsOneLineOfUtf8Text)
     EXPECT_TRUE (presets.deletePreset ("Two\nLines"));
 }
 
-TEST_F (PresetStore, FilesThatAreNoPlainFileOrTooLongAreRefusedAtOnceWithTheReason)
+TEST_F (PresetFolder, FilesThatAreNoPlainFileOrTooLongAreRefusedAtOnceWithTheReason)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto before = processor.parameterTree.copyState().toXmlString();
     const auto outside = juce::File ("~/Desktop");
     outside.createDirectory();
@@ -542,7 +542,7 @@ TEST_F (PresetStore, FilesThatAreNoPlainFileOrTooLongAreRefusedAtOnceWithTheReas
     }
 }
 
-TEST_F (PresetStore, AnInstanceIsCreatedAtOnceWhateverKindOfFileTheDefaultPresetIs)
+TEST_F (PresetFolder, AnInstanceIsCreatedAtOnceWhateverKindOfFileTheDefaultPresetIs)
 {
     for (const auto& c : HostileFiles::cases)
     {
@@ -553,7 +553,7 @@ TEST_F (PresetStore, AnInstanceIsCreatedAtOnceWhateverKindOfFileTheDefaultPreset
 
         EXPECT_TRUE (HostileFiles::finishesWithin (std::chrono::seconds (5), { defaultFile }, [&]
         {
-            const MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
+            const XerilProcessor processor { PluginFactory::standardSetup() };
         })) << c.name;
     }
 }
@@ -594,7 +594,7 @@ namespace
 
         void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
         {
-            if (changed == tree && property.toString() == PresetManager::presetNameProperty)
+            if (changed == tree && property.toString() == PresetStore::presetNameProperty)
                 ++count;
         }
 
@@ -608,10 +608,10 @@ namespace
     }
 }
 
-TEST_F (PresetStore, ASaveThatFailsSaysSoAndChangesNothing)
+TEST_F (PresetFolder, ASaveThatFailsSaysSoAndChangesNothing)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     // Restored by the host, the state holds the current preset's name.
     juce::MemoryBlock hostState;
@@ -646,12 +646,12 @@ TEST_F (PresetStore, ASaveThatFailsSaysSoAndChangesNothing)
     }
 }
 
-TEST_F (PresetStore, EveryNameThatFitsTheFileSystemCanBeSavedListedLoadedAndDeleted)
+TEST_F (PresetFolder, EveryNameThatFitsTheFileSystemCanBeSavedListedLoadedAndDeleted)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto limit = static_cast<int> (PresetFiles::maxFileNameBytes (folder));
-    const auto extensionBytes = static_cast<int> (PresetManager::extension.length()) + 1;
+    const auto extensionBytes = static_cast<int> (PresetStore::extension.length()) + 1;
 
     const juce::String names[] = {
         repeated ("\xE5\xA3\xB0", (limit - extensionBytes) / 3),
@@ -675,12 +675,12 @@ TEST_F (PresetStore, EveryNameThatFitsTheFileSystemCanBeSavedListedLoadedAndDele
     EXPECT_FALSE (juce::File ("~/Tilde.preset").exists());
 }
 
-TEST_F (PresetStore, NamesTooLongForTheFileSystemAreRefusedBeforeAnythingIsWritten)
+TEST_F (PresetFolder, NamesTooLongForTheFileSystemAreRefusedBeforeAnythingIsWritten)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const auto limit = static_cast<int> (PresetFiles::maxFileNameBytes (folder));
-    const auto extensionBytes = static_cast<int> (PresetManager::extension.length()) + 1;
+    const auto extensionBytes = static_cast<int> (PresetStore::extension.length()) + 1;
     const auto before = presets.getAllPresets();
 
     for (const auto& name : { repeated ("a", limit - extensionBytes + 1), repeated ("\xE5\xA3\xB0", limit / 3) })
@@ -695,10 +695,10 @@ TEST_F (PresetStore, NamesTooLongForTheFileSystemAreRefusedBeforeAnythingIsWritt
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
 }
 
-TEST_F (PresetStore, EveryListedFileCanBeLoadedSavedAndDeletedWhateverTheBytesOfItsName)
+TEST_F (PresetFolder, EveryListedFileCanBeLoadedSavedAndDeletedWhateverTheBytesOfItsName)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
     const std::string content = "<Parameters><PARAM id=\"FLT_CUTOFF\" value=\"200.0\"/></Parameters>";
 
     const std::string fileNames[] = {
@@ -721,7 +721,7 @@ TEST_F (PresetStore, EveryListedFileCanBeLoadedSavedAndDeletedWhateverTheBytesOf
         ::close (descriptor);
 
         auto listed = presets.getAllPresets();
-        listed.removeString (PresetManager::defaultPresetName);
+        listed.removeString (PresetStore::defaultPresetName);
         ASSERT_EQ (listed.size(), 1) << fileName;
         const auto name = listed[0];
 
@@ -743,18 +743,18 @@ TEST_F (PresetStore, EveryListedFileCanBeLoadedSavedAndDeletedWhateverTheBytesOf
         const auto trashPath = trash().getFullPathName().toStdString();
         EXPECT_EQ (::unlink ((trashPath + "/files/" + fileName).c_str()), 0) << fileName;
         EXPECT_EQ (::unlink ((trashPath + "/info/" + fileName + ".trashinfo").c_str()), 0) << fileName;
-        EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetManager::defaultPresetName)) << fileName;
+        EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetStore::defaultPresetName)) << fileName;
     }
 }
 
-TEST_F (PresetStore, NamesThatNoFileNameGivesBackAreRefused)
+TEST_F (PresetFolder, NamesThatNoFileNameGivesBackAreRefused)
 {
-    MyPluginAudioProcessor processor { PluginFactory::standardSetup() };
-    auto& presets = *processor.presetManager;
+    XerilProcessor processor { PluginFactory::standardSetup() };
+    auto& presets = *processor.presetStore;
 
     // U+F7C3 U+F7A9 would be written as the bytes of "é", which the listing shows as "é".
     const auto name = juce::String::fromUTF8 ("Caf\xEF\x9F\x83\xEF\x9E\xA9");
     EXPECT_NE (presets.whyNameIsRefused (name), "");
     EXPECT_FALSE (presets.savePreset (name));
-    EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetManager::defaultPresetName));
+    EXPECT_EQ (presets.getAllPresets(), juce::StringArray (PresetStore::defaultPresetName));
 }

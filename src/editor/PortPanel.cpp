@@ -1,7 +1,7 @@
-#include "editor/ControlPanel.h"
+#include "editor/PortPanel.h"
 
-#include "core/Params.h"
-#include "link/MidiProcessor.h"
+#include "core/ParameterRecords.h"
+#include "link/HardwareLink.h"
 #include "link/PortDirection.h"
 #include "ui/Icons.h"
 
@@ -37,7 +37,7 @@ namespace
 
 // One direction of the link as the panel shows it: its box and the devices the box lists, over the
 // link's port of that direction and the user's choice.
-class ControlPanel::Direction
+class PortPanel::Direction
 {
 public:
     Direction (PortDirection::Kind kind, const EditorParts& owner, juce::ComboBox& b, juce::Array<MidiPortInfo>& i)
@@ -130,7 +130,7 @@ private:
     juce::Array<MidiPortInfo>& items;
 };
 
-ControlPanel::ControlPanel (const EditorParts& p)
+PortPanel::PortPanel (const EditorParts& p)
     : sendIcon (createIcon (IconId::midiSend)),
       receiveIcon (createIcon (IconId::midiReceive)),
       parts (p),
@@ -186,7 +186,7 @@ ControlPanel::ControlPanel (const EditorParts& p)
     startTimer (monitor.millisecondsToNextCheck());
 }
 
-ControlPanel::~ControlPanel()
+PortPanel::~PortPanel()
 {
     stopTimer();
     sendButton.onClick = nullptr;
@@ -199,19 +199,19 @@ ControlPanel::~ControlPanel()
     receiveButton.setLookAndFeel (nullptr);
 }
 
-ControlPanel::Direction ControlPanel::inputDirection()
+PortPanel::Direction PortPanel::inputDirection()
 {
     return { PortDirection::Kind::input, parts, inputBox, inputItems };
 }
 
-ControlPanel::Direction ControlPanel::outputDirection()
+PortPanel::Direction PortPanel::outputDirection()
 {
     return { PortDirection::Kind::output, parts, outputBox, outputItems };
 }
 
-void ControlPanel::paint (juce::Graphics&) {}
+void PortPanel::paint (juce::Graphics&) {}
 
-void ControlPanel::resized()
+void PortPanel::resized()
 {
     inputCaption.setBounds (20, 0, 55, 20);
     inputBox.setBounds (75, 0, 100, 20);
@@ -224,7 +224,7 @@ void ControlPanel::resized()
     receiveButton.setBounds (615, 0, 40, 20);
 }
 
-void ControlPanel::comboBoxChanged (juce::ComboBox* box)
+void PortPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &channelBox)
         parts.ports.setMidiChannel (channelBox.getSelectedId());
@@ -234,13 +234,13 @@ void ControlPanel::comboBoxChanged (juce::ComboBox* box)
         outputDirection().choose (outputBox.getSelectedId());
 }
 
-void ControlPanel::timerCallback()
+void PortPanel::timerCallback()
 {
     updateMidiDevices();
     checkLinkStatus();
 }
 
-void ControlPanel::updateMidiDevices()
+void PortPanel::updateMidiDevices()
 {
     inputDirection().refresh();
     outputDirection().refresh();
@@ -249,7 +249,7 @@ void ControlPanel::updateMidiDevices()
     channelBox.setSelectedId (parts.ports.midiChannel, juce::dontSendNotification);
 }
 
-void ControlPanel::checkLinkStatus()
+void PortPanel::checkLinkStatus()
 {
     if (monitor.check())
         showLinkState();
@@ -257,7 +257,7 @@ void ControlPanel::checkLinkStatus()
     startTimer (monitor.millisecondsToNextCheck());
 }
 
-void ControlPanel::showLinkState()
+void PortPanel::showLinkState()
 {
     const auto isLinked = monitor.isLinked();
 
@@ -272,16 +272,16 @@ void ControlPanel::showLinkState()
     }
 }
 
-void ControlPanel::sendAllParameters()
+void PortPanel::sendAllParameters()
 {
     // In the state's order; a host may restore another state on its own thread meanwhile.
     const auto lock = parts.stateLock.hold();
 
     for (const auto& child : parts.sound.state())
-        if (const auto row = Controllers.rowOf (child.getProperty ("id").toString()); row >= 0)
+        if (const auto row = parameterRecords.rowOf (child.getProperty ("id").toString()); row >= 0)
             parts.edits.announce (row, EditOrigin::send);
 }
 
-void ControlPanel::flashSend() { sendStyle.flash (sendButton, panelLnf->accentColour); }
+void PortPanel::flashSend() { sendStyle.flash (sendButton, panelLnf->accentColour); }
 
-void ControlPanel::flashReceive() { receiveStyle.flash (receiveButton, panelLnf->accentColour); }
+void PortPanel::flashReceive() { receiveStyle.flash (receiveButton, panelLnf->accentColour); }

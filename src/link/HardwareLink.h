@@ -25,7 +25,7 @@
 // frames the instrument sends, forwards the host's MIDI, and owns the open ports. What a change
 // does here (whether it goes to the instrument, may be the instrument's own value coming back
 // through the host, or marks the current preset) follows its origin (EditOrigins).
-class TMidiProcessor : public SoundParameters::Listener,
+class HardwareLink : public SoundParameters::Listener,
                        public juce::MidiInputCallback,
                        private juce::AsyncUpdater
 {
@@ -51,10 +51,10 @@ public:
     };
 
     // Message thread: listens to every parameter of the sound from now on.
-    TMidiProcessor (Parts parts, Setup setup);
-    ~TMidiProcessor() override;
+    HardwareLink (Parts parts, Setup setup);
+    ~HardwareLink() override;
 
-    // Any thread: the parameter at this controller row changed (plain value), or was announced
+    // Any thread: the parameter at this parameter row changed (plain value), or was announced
     // again (Send). Sent, mirrored and marked as the change's origin says.
     void parameterChanged (int row, float newValue) noexcept override;
 
@@ -145,5 +145,5 @@ private:
     LinkView* view = nullptr;
     std::atomic<bool> viewRegistered { false };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TMidiProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareLink)
 };

@@ -1,15 +1,15 @@
-#include "link/MidiProcessor.h"
+#include "link/HardwareLink.h"
 
-#include "core/ControllerRows.h"
-#include "core/Params.h"
+#include "core/ParameterRows.h"
+#include "core/ParameterRecords.h"
 #include "core/WorkingValues.h"
 
 namespace
 {
-    constexpr int numRows = TControllers::numRows;
+    constexpr int numRows = ParameterRecords::numRows;
 }
 
-TMidiProcessor::TMidiProcessor (Parts p, Setup setup)
+HardwareLink::HardwareLink (Parts p, Setup setup)
     : parts (p),
       clock (std::move (setup.clock)),
       deviceLayer (std::move (setup.devices)),
@@ -17,7 +17,7 @@ TMidiProcessor::TMidiProcessor (Parts p, Setup setup)
 {
     for (int row = 0; row < numRows; ++row)
     {
-        const auto& record = Controllers[row];
+        const auto& record = parameterRecords[row];
         auto& info = rows[static_cast<size_t> (row)];
         info.choiceCount = record.choices.size();
         info.rangeEnd = juce::jmax (record.range.start, record.range.end);
@@ -39,7 +39,7 @@ TMidiProcessor::TMidiProcessor (Parts p, Setup setup)
     parts.sound.addListener (*this);
 }
 
-TMidiProcessor::~TMidiProcessor()
+HardwareLink::~HardwareLink()
 {
     parts.sound.removeListener (*this);
     closeInput();
@@ -47,7 +47,7 @@ TMidiProcessor::~TMidiProcessor()
     closeOutput();
 }
 
-void TMidiProcessor::parameterChanged (int row, float newValue) noexcept
+void HardwareLink::parameterChanged (int row, float newValue) noexcept
 {
     const auto& info = rows[static_cast<size_t> (row)];
     const auto showing = viewRegistered.load (std::memory_order_acquire);
@@ -88,7 +88,7 @@ void TMidiProcessor::parameterChanged (int row, float newValue) noexcept
 
 // A value the instrument sent a moment ago, handed back by the host; any other value sent
 // supersedes what the instrument sent.
-bool TMidiProcessor::isEcho (int row, float newValue, bool canBeEcho) noexcept
+bool HardwareLink::isEcho (int row, float newValue, bool canBeEcho) noexcept
 {
     const auto& info = rows[static_cast<size_t> (row)];
 
@@ -104,7 +104,7 @@ bool TMidiProcessor::isEcho (int row, float newValue, bool canBeEcho) noexcept
     return false;
 }
 
-void TMidiProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+void HardwareLink::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
     const auto frame = TSysexFrame::parse (message.getRawData(), message.getRawDataSize());
 
@@ -126,9 +126,9 @@ void TMidiProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mi
     triggerAsyncUpdate();
 }
 
-void TMidiProcessor::handleAsyncUpdate() { applyReceivedFrames(); }
+void HardwareLink::handleAsyncUpdate() { applyReceivedFrames(); }
 
-void TMidiProcessor::applyReceivedFrames()
+void HardwareLink::applyReceivedFrames()
 {
     {
         const std::lock_guard<std::mutex> guard (inboxLock);
@@ -141,7 +141,7 @@ void TMidiProcessor::applyReceivedFrames()
     applying.clear();
 }
 
-void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uint16_t value)
+void HardwareLink::setParam (std::uint8_t address, std::uint8_t type, std::uint16_t value)
 {
     if (viewRegistered.load())
         mailbox.requestReceiveFlash();
@@ -171,7 +171,7 @@ void TMidiProcessor::setParam (std::uint8_t address, std::uint8_t type, std::uin
         mailbox.requestCaption (slot);
 }
 
-void TMidiProcessor::setSelection (int index, int type, int value)
+void HardwareLink::setSelection (int index, int type, int value)
 {
     const juce::Identifier* property = nullptr;
 
@@ -188,7 +188,7 @@ void TMidiProcessor::setSelection (int index, int type, int value)
     parts.sound.state().setProperty (*property, value, nullptr);
 }
 
-void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
+void HardwareLink::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
 {
     if (! output.isOpen())
         return;
@@ -202,7 +202,7 @@ void TMidiProcessor::forwardHostMidi (const juce::MidiBuffer& midi) noexcept
         output.dispatch();
 }
 
-bool TMidiProcessor::openInput (const juce::String& identifier)
+bool HardwareLink::openInput (const juce::String& identifier)
 {
     closeInput();
     midiInput = deviceLayer->openInput (identifier, *this);
@@ -213,7 +213,7 @@ bool TMidiProcessor::openInput (const juce::String& identifier)
     return midiInput != nullptr;
 }
 
-void TMidiProcessor::closeInput()
+void HardwareLink::closeInput()
 {
     if (midiInput != nullptr)
         midiInput->stop();
@@ -221,15 +221,15 @@ void TMidiProcessor::closeInput()
     midiInput.reset();
 }
 
-bool TMidiProcessor::openOutput (const juce::String& identifier)
+bool HardwareLink::openOutput (const juce::String& identifier)
 {
     output.setPort (deviceLayer->openOutput (identifier));
     return output.isOpen();
 }
 
-void TMidiProcessor::closeOutput() { output.setPort (nullptr); }
+void HardwareLink::closeOutput() { output.setPort (nullptr); }
 
-void TMidiProcessor::postControlFrame (int key, const TSysexFrame& frame)
+void HardwareLink::postControlFrame (int key, const TSysexFrame& frame)
 {
     if (! output.isOpen())
         return;
@@ -237,11 +237,11 @@ void TMidiProcessor::postControlFrame (int key, const TSysexFrame& frame)
     output.postFrame (key, frame);
 }
 
-void TMidiProcessor::sendLinkRequest() { postControlFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest()); }
+void HardwareLink::sendLinkRequest() { postControlFrame (LinkOutput::linkRequestKey, TSysexFrame::linkRequest()); }
 
-void TMidiProcessor::sendDumpRequest() { postControlFrame (LinkOutput::dumpRequestKey, TSysexFrame::dumpRequest()); }
+void HardwareLink::sendDumpRequest() { postControlFrame (LinkOutput::dumpRequestKey, TSysexFrame::dumpRequest()); }
 
-void TMidiProcessor::setView (LinkView* newView)
+void HardwareLink::setView (LinkView* newView)
 {
     viewRegistered.store (false, std::memory_order_release);
 
@@ -254,7 +254,7 @@ void TMidiProcessor::setView (LinkView* newView)
     viewRegistered.store (newView != nullptr, std::memory_order_release);
 }
 
-void TMidiProcessor::dropViewUpdates()
+void HardwareLink::dropViewUpdates()
 {
     int row = 0;
     float value = 0.0f;
@@ -270,7 +270,7 @@ void TMidiProcessor::dropViewUpdates()
         parts.presetBar.modifiedMarkArmed.store (1);
 }
 
-void TMidiProcessor::deliverViewUpdates()
+void HardwareLink::deliverViewUpdates()
 {
     if (view == nullptr)
         return;

@@ -10,7 +10,7 @@
 // deletes and the current name are used on the message thread (the main thread in the librarian)
 // while a host may save and restore the state on its own thread: each holds the state lock while
 // it touches the state or the current name, and none is called with it held.
-class PresetManager : public juce::ValueTree::Listener
+class PresetStore : public juce::ValueTree::Listener
 {
 public:
     // The standard preset folder: "Audio/Presets/Quenthal/XERIL Control" under the user's
@@ -32,8 +32,8 @@ public:
 
     // Keeps its presets in folder (normally defaultDirectory()). Writes the default preset if the
     // folder has none, and loads it.
-    PresetManager (Parts parts, const juce::File& folder);
-    ~PresetManager() override;
+    PresetStore (Parts parts, const juce::File& folder);
+    ~PresetStore() override;
 
     const juce::File& folder() const noexcept { return presetFolder; }
 
@@ -94,5 +94,5 @@ private:
     juce::Value currentPreset;
     bool nameIsInState = false;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetStore)
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/ControlPanel.h"
+#include "editor/PortPanel.h"
 #include "editor/EditorParts.h"
 #include "editor/EnvelopePanel.h"
 #include "editor/FileDialogs.h"
-#include "editor/PresetPanel.h"
+#include "editor/PresetBar.h"
 #include "editor/Sections.h"
 #include "link/LinkView.h"
 #include "ui/CustomTabbedComponent.h"
@@ -21,7 +21,7 @@
 // top, on a radial gradient, and below them the instrument's sections: the four modulation slots
 // as tabs on the left, the oscillators, the filter, the amplifier, the envelopes and the LFO. It
 // mirrors the hardware link's news as the link's registered view.
-class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+class XerilEditor : public juce::AudioProcessorEditor,
                                      public juce::TooltipClient,
                                      public LinkView,
                                      public KeptBackdrop
@@ -29,8 +29,8 @@ class MyPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     // Message thread: the window over these parts of an instance, asking for files through the
     // dialogs.
-    MyPluginAudioProcessorEditor (EditorParts parts, std::shared_ptr<FileDialogs> dialogs);
-    ~MyPluginAudioProcessorEditor() override;
+    XerilEditor (EditorParts parts, std::shared_ptr<FileDialogs> dialogs);
+    ~XerilEditor() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -68,25 +68,25 @@ public:
     // it after it is built, so the open windows share one.
     juce::SharedResourcePointer<CustomLNF> sharedLnf;
     CustomLNF& lnf { sharedLnf.getObject() };
-    PresetPanel presetPanel;
-    ControlPanel controlPanel;
+    PresetBar presetBar;
+    PortPanel portPanel;
 
 private:
     // Hands the link's news to the editor at about display rate.
     class LinkViewUpdates final : public juce::Timer
     {
     public:
-        explicit LinkViewUpdates (TMidiProcessor& l) : link (l) {}
+        explicit LinkViewUpdates (HardwareLink& l) : link (l) {}
         void timerCallback() override;
 
     private:
-        TMidiProcessor& link;
+        HardwareLink& link;
     };
 
     const EditorParts parts;
 
-    // The control of each controller row, for the link's mirror.
-    std::array<MirroredControl*, TControllers::numRows> mirrors {};
+    // The control of each parameter row, for the link's mirror.
+    std::array<MirroredControl*, ParameterRecords::numRows> mirrors {};
 
     std::array<juce::String, 4> modTabNames;
 
@@ -98,5 +98,5 @@ private:
     juce::int64 backgroundKey = 0;
     LinkViewUpdates linkViewUpdates { parts.link };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginAudioProcessorEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XerilEditor)
 };

@@ -3,11 +3,11 @@
 #include "ScratchFolder.h"
 #include "ScriptedFileDialogs.h"
 
-#include "plugin/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "editor/PresetPanel.h"
+#include "plugin/XerilProcessor.h"
+#include "editor/XerilEditor.h"
+#include "editor/PresetBar.h"
 #include "plugin/PluginFactory.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 #include "ui/StyleSheet.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ namespace
             writePreset ("Lead", 200, 2);
             writePreset ("Pad", 300, 3);
 
-            processor = std::make_unique<MyPluginAudioProcessor> (MyPluginAudioProcessor::Setup { simulator, clock, true, folder });
+            processor = std::make_unique<XerilProcessor> (XerilProcessor::Setup { simulator, clock, true, folder });
             openEditor (showing);
         }
 
@@ -88,9 +88,9 @@ namespace
             file.setLastModificationTime (juce::Time (baseTime + age * 1000));
         }
 
-        PresetPanel& bar() { return editor->presetPanel; }
+        PresetBar& bar() { return editor->presetBar; }
         PresetBarState& state() { return processor->presetBar; }
-        PresetManager& store() { return *processor->presetManager; }
+        PresetStore& store() { return *processor->presetStore; }
 
         float cutoff()
         {
@@ -104,7 +104,7 @@ namespace
         {
             auto& p = *processor->parameterTree.getParameter ("FLT_CUTOFF");
             p.setValueNotifyingHost (p.convertTo0to1 (plain));
-            processor->midiProcessor->deliverViewUpdates();
+            processor->hardwareLink->deliverViewUpdates();
         }
 
         void press (juce::Button& button)
@@ -175,8 +175,8 @@ namespace
         std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
         std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
         std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
-        std::unique_ptr<MyPluginAudioProcessor> processor;
-        std::unique_ptr<MyPluginAudioProcessorEditor> editor;
+        std::unique_ptr<XerilProcessor> processor;
+        std::unique_ptr<XerilEditor> editor;
     };
 }
 

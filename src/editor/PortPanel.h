@@ -14,13 +14,13 @@
 // channel, the link status, and the send and receive buttons. The ports it opens belong to the
 // hardware link and the choices to the instance's port selection, so both outlive the editor. Its
 // timer refreshes the device lists and ticks the link monitor, whose status it shows.
-class ControlPanel : public juce::Component,
+class PortPanel : public juce::Component,
                      public juce::ComboBox::Listener,
                      public juce::Timer
 {
 public:
-    explicit ControlPanel (const EditorParts& parts);
-    ~ControlPanel() override;
+    explicit PortPanel (const EditorParts& parts);
+    ~PortPanel() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -57,5 +57,5 @@ private:
     void showLinkState();
     void sendAllParameters();
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PortPanel)
 };

@@ -3,8 +3,8 @@
 #include "VirtualMidiDevices.h"
 #include "WidgetGallery.h"
 
-#include "core/Params.h"
-#include "editor/ControlPanel.h"
+#include "core/ParameterRecords.h"
+#include "editor/PortPanel.h"
 #include "link/SysexMap.h"
 #include "ui/Icons.h"
 
@@ -32,7 +32,7 @@ namespace
         return bytesOf (message) == std::vector<juce::uint8> { 0xF0, 0x7D, 0x00, 0x0F, 0x00, 0x00, 0x00, 0xF7 };
     }
 
-    void expectLinkShown (ControlPanel& panel, const juce::String& text, const juce::String& context)
+    void expectLinkShown (PortPanel& panel, const juce::String& text, const juce::String& context)
     {
         const auto linked = text.startsWith ("Linked (");
         EXPECT_EQ (panel.linkLabel.getText(), text) << context;
@@ -47,38 +47,38 @@ namespace
         }
     }
 
-    float randomPlain (const TController& record, std::mt19937& random)
+    float randomPlain (const ParameterRecord& record, std::mt19937& random)
     {
         switch (record.kind)
         {
-            case TController::continuous: return static_cast<float> (std::uniform_int_distribution<int> (0, 1023) (random));
-            case TController::list: return static_cast<float> (std::uniform_int_distribution<int> (0, record.choices.size() - 1) (random));
+            case ParameterRecord::continuous: return static_cast<float> (std::uniform_int_distribution<int> (0, 1023) (random));
+            case ParameterRecord::list: return static_cast<float> (std::uniform_int_distribution<int> (0, record.choices.size() - 1) (random));
             default: return static_cast<float> (std::uniform_int_distribution<int> (0, 1) (random));
         }
     }
 
     // Gives every parameter a random value without sending it, as values from the instrument are
     // applied.
-    void scramble (MyPluginAudioProcessor& processor)
+    void scramble (XerilProcessor& processor)
     {
         std::mt19937 random (1234);
 
-        for (int row = 0; row < TControllers::numRows; ++row)
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
         {
-            const auto& record = Controllers[row];
+            const auto& record = parameterRecords[row];
             auto& parameter = *processor.parameterTree.getParameter (record.ID);
             processor.edits.apply (row, parameter.convertTo0to1 (randomPlain (record, random)), EditOrigin::instrumentFrame);
         }
     }
 
     // Every parameter that travels, whose value on the instrument differs from the plug-in's.
-    juce::StringArray differences (MyPluginAudioProcessor& processor, const TestSimulator& simulator)
+    juce::StringArray differences (XerilProcessor& processor, const TestSimulator& simulator)
     {
         juce::StringArray result;
 
         for (const auto& entry : SysexMap::entries())
         {
-            const auto& record = Controllers[Controllers.rowOf (entry.parameterID)];
+            const auto& record = parameterRecords[parameterRecords.rowOf (entry.parameterID)];
             auto& parameter = *processor.parameterTree.getParameter (entry.parameterID);
             const auto wire = SysexMap::toWire (entry.kind, parameter.convertFrom0to1 (parameter.getValue()), record.choices.size() - 1);
 
@@ -90,7 +90,7 @@ namespace
     }
 }
 
-TEST (ControlPanelPorts, FirstTickOpensTheFirstPairThatIsNotALoopBackAndShowsTheirNames)
+TEST (PortPanelPorts, FirstTickOpensTheFirstPairThatIsNotALoopBackAndShowsTheirNames)
 {
     struct Case
     {
@@ -162,7 +162,7 @@ TEST (ControlPanelPorts, FirstTickOpensTheFirstPairThatIsNotALoopBackAndShowsThe
 
 // How the link check judges the answers is tested with the LinkMonitor itself; the panel ticks it
 // on its timer and shows its status.
-TEST (ControlPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
+TEST (PortPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
 {
     PanelRig rig (PanelRig::Instrument::simulator);
     auto& panel = rig.openPanel();
@@ -182,7 +182,7 @@ TEST (ControlPanelLink, ShowsTheSimulatorLinkedAtTheSecondTick)
     EXPECT_EQ (panel.getTimerInterval(), 300);
 }
 
-TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
+TEST (PortPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
 {
     struct Case
     {
@@ -239,7 +239,7 @@ TEST (ControlPanelPorts, UnpluggedDeviceClosesItsDirectionUntilItIsBack)
     }
 }
 
-TEST (ControlPanelPorts, NoInputsAtFirstThenOnePluggedInIsOpenedAtTheNextTick)
+TEST (PortPanelPorts, NoInputsAtFirstThenOnePluggedInIsOpenedAtTheNextTick)
 {
     PanelRig rig;
     rig.devices->addOutput ("XERIL", "xeril-out");
@@ -256,7 +256,7 @@ TEST (ControlPanelPorts, NoInputsAtFirstThenOnePluggedInIsOpenedAtTheNextTick)
     EXPECT_EQ (rig.processor->ports.midiInputName, "XERIL");
 }
 
-TEST (ControlPanelPorts, DeviceSwappedForAnotherIsNoticedAtTheNextTick)
+TEST (PortPanelPorts, DeviceSwappedForAnotherIsNoticedAtTheNextTick)
 {
     struct Case
     {
@@ -300,7 +300,7 @@ TEST (ControlPanelPorts, DeviceSwappedForAnotherIsNoticedAtTheNextTick)
     }
 }
 
-TEST (ControlPanelPorts, NothingGoesElsewhereWhileTheChosenDeviceIsAway)
+TEST (PortPanelPorts, NothingGoesElsewhereWhileTheChosenDeviceIsAway)
 {
     PanelRig rig;
     rig.plug ("XERIL", "xeril");
@@ -331,7 +331,7 @@ TEST (ControlPanelPorts, NothingGoesElsewhereWhileTheChosenDeviceIsAway)
     EXPECT_FLOAT_EQ (cutoff.convertFrom0to1 (cutoff.getValue()), 128.0f);
 }
 
-TEST (ControlPanelPorts, LoopBackIsSkippedAutomaticallyButCanBeChosenByHand)
+TEST (PortPanelPorts, LoopBackIsSkippedAutomaticallyButCanBeChosenByHand)
 {
     PanelRig rig (PanelRig::Instrument::simulator);
     rig.plugLoopBack ("Midi Through Port-0", "through");
@@ -358,7 +358,7 @@ TEST (ControlPanelPorts, LoopBackIsSkippedAutomaticallyButCanBeChosenByHand)
     expectLinkShown (panel, loopBackLink, "chosen by hand");
 }
 
-TEST (ControlPanelPorts, DeviceThatCannotBeOpenedLeavesItsDirectionClosed)
+TEST (PortPanelPorts, DeviceThatCannotBeOpenedLeavesItsDirectionClosed)
 {
     for (const auto input : { true, false })
     {
@@ -393,7 +393,7 @@ TEST (ControlPanelPorts, DeviceThatCannotBeOpenedLeavesItsDirectionClosed)
     }
 }
 
-TEST (ControlPanelPorts, OpenDeviceStaysOpenAmongDevicesOfTheSameName)
+TEST (PortPanelPorts, OpenDeviceStaysOpenAmongDevicesOfTheSameName)
 {
     PanelRig rig;
     rig.plug ("USB MIDI", "first");
@@ -411,7 +411,7 @@ TEST (ControlPanelPorts, OpenDeviceStaysOpenAmongDevicesOfTheSameName)
     EXPECT_EQ (rig.devices->openAttempts ("second-out"), 1);
 }
 
-TEST (ControlPanelLink, ReopenedPanelShowsTheLinkAtOnceAndNeverUnlinkedWhileTheInstrumentAnswers)
+TEST (PortPanelLink, ReopenedPanelShowsTheLinkAtOnceAndNeverUnlinkedWhileTheInstrumentAnswers)
 {
     PanelRig rig (PanelRig::Instrument::simulator);
     rig.openPanel();
@@ -434,7 +434,7 @@ TEST (ControlPanelLink, ReopenedPanelShowsTheLinkAtOnceAndNeverUnlinkedWhileTheI
     }
 }
 
-TEST (ControlPanelPorts, ReopenedPanelOpensNothingAgain)
+TEST (PortPanelPorts, ReopenedPanelOpensNothingAgain)
 {
     PanelRig rig;
     rig.plug ("XERIL", "xeril");
@@ -462,7 +462,7 @@ TEST (ControlPanelPorts, ReopenedPanelOpensNothingAgain)
     EXPECT_EQ (rig.whereFramesGo(), juce::StringArray ("xeril-out"));
 }
 
-TEST (ControlPanelChannel, ChosenChannelIsKeptAndShownByTheNextPanelAndChangesNothingSent)
+TEST (PortPanelChannel, ChosenChannelIsKeptAndShownByTheNextPanelAndChangesNothingSent)
 {
     PanelRig rig;
     rig.plug ("XERIL", "xeril");
@@ -487,7 +487,7 @@ TEST (ControlPanelChannel, ChosenChannelIsKeptAndShownByTheNextPanelAndChangesNo
     EXPECT_EQ (next.channelBox.getText(), "10");
 }
 
-TEST (ControlPanelButtons, SendPutsEveryValueOnTheInstrumentAndMarksThePresetOnce)
+TEST (PortPanelButtons, SendPutsEveryValueOnTheInstrumentAndMarksThePresetOnce)
 {
     PanelRig rig (PanelRig::Instrument::simulator);
     scramble (*rig.processor);
@@ -510,7 +510,7 @@ TEST (ControlPanelButtons, SendPutsEveryValueOnTheInstrumentAndMarksThePresetOnc
     EXPECT_GE (view.sendFlashes, 1);
 }
 
-TEST (ControlPanelButtons, ReceiveTakesEveryValueFromTheInstrumentAndSendsNothingBack)
+TEST (PortPanelButtons, ReceiveTakesEveryValueFromTheInstrumentAndSendsNothingBack)
 {
     PanelRig rig (PanelRig::Instrument::simulator);
     auto& panel = rig.openPanel();
@@ -530,7 +530,7 @@ TEST (ControlPanelButtons, ReceiveTakesEveryValueFromTheInstrumentAndSendsNothin
     EXPECT_EQ (rig.simulator->arrivals().size(), arrivalsBefore + 1) << "the dump request and nothing else";
 }
 
-TEST (ControlPanelButtons, FlashesPaintTheirOwnIconInTheAccentColour)
+TEST (PortPanelButtons, FlashesPaintTheirOwnIconInTheAccentColour)
 {
     const auto isAccent = [] (juce::Colour c)
     {
@@ -563,7 +563,7 @@ TEST (ControlPanelButtons, FlashesPaintTheirOwnIconInTheAccentColour)
     EXPECT_GT (accentPixels (panel.receiveButton), 20);
 }
 
-TEST (ControlPanelLayout, CaptionsAndControlsSitAtTheirPlaces)
+TEST (PortPanelLayout, CaptionsAndControlsSitAtTheirPlaces)
 {
     PanelRig rig;
     auto& panel = rig.openPanel();
@@ -598,7 +598,7 @@ TEST (ControlPanelLayout, CaptionsAndControlsSitAtTheirPlaces)
         EXPECT_EQ (panel.channelBox.getItemText (channel - 1), juce::String (channel));
 }
 
-TEST (ControlPanelAccess, ControlsAreNamedForScreenReadersAndTakeNoKeyboardFocus)
+TEST (PortPanelAccess, ControlsAreNamedForScreenReadersAndTakeNoKeyboardFocus)
 {
     PanelRig rig;
     rig.processor->linkStatus.linked = true;
@@ -615,7 +615,7 @@ TEST (ControlPanelAccess, ControlsAreNamedForScreenReadersAndTakeNoKeyboardFocus
     EXPECT_EQ (traverser.getDefaultComponent (&panel), nullptr);
 }
 
-TEST (ControlPanelLifetime, PortsStayOpenWhenThePanelCloses)
+TEST (PortPanelLifetime, PortsStayOpenWhenThePanelCloses)
 {
     PanelRig rig;
     rig.plug ("XERIL", "xeril");

@@ -1,9 +1,9 @@
-#include "editor/PluginEditor.h"
+#include "editor/XerilEditor.h"
 
-#include "core/ControllerRows.h"
+#include "core/ParameterRows.h"
 #include "editor/ModulationCaptions.h"
-#include "link/MidiProcessor.h"
-#include "presets/PresetManager.h"
+#include "link/HardwareLink.h"
+#include "presets/PresetStore.h"
 #include "ui/StandardCursors.h"
 
 namespace
@@ -11,12 +11,12 @@ namespace
     constexpr int viewUpdateIntervalMs = 15;
 }
 
-void MyPluginAudioProcessorEditor::LinkViewUpdates::timerCallback()
+void XerilEditor::LinkViewUpdates::timerCallback()
 {
     link.deliverViewUpdates();
 }
 
-MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (EditorParts p, std::shared_ptr<FileDialogs> dialogs)
+XerilEditor::XerilEditor (EditorParts p, std::shared_ptr<FileDialogs> dialogs)
     : juce::AudioProcessorEditor (p.processor),
       modPanels { TMod (0, p), TMod (1, p), TMod (2, p), TMod (3, p) },
       oscPanels { TOsc (0, p), TOsc (1, p), TOsc (2, p), TOsc (3, p) },
@@ -25,8 +25,8 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (EditorParts p, std::
       vcaPanel (p),
       egPanels { TEg (0, p), TEg (1, p) },
       lfoPanel (p),
-      presetPanel (p.presetManager, p.presetBar, std::move (dialogs)),
-      controlPanel (p),
+      presetBar (p.presetStore, p.presetBar, std::move (dialogs)),
+      portPanel (p),
       parts (p)
 {
     StandardCursors::keep();
@@ -63,7 +63,7 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (EditorParts p, std::
     // Nothing between the window and the controls of the panels paints, and no control lies on
     // another: the panels leave their fixed layers to the window, the port panel and the preset
     // bar paint nothing of their own.
-    std::vector<juce::Component*> plainParents { &presetPanel, &controlPanel };
+    std::vector<juce::Component*> plainParents { &presetBar, &portPanel };
 
     for (auto* panel : sectionPanels())
         plainParents.push_back (panel);
@@ -73,18 +73,18 @@ MyPluginAudioProcessorEditor::MyPluginAudioProcessorEditor (EditorParts p, std::
             KeptBackdrop::markLyingOnIt (*child);
 
     for (auto* panel : sectionPanels())
-        for (int row = 0; row < TControllers::numRows; ++row)
+        for (int row = 0; row < ParameterRecords::numRows; ++row)
             if (auto* control = panel->controlFor (row))
                 mirrors[static_cast<size_t> (row)] = control;
 
-    addAndMakeVisible (presetPanel);
-    addAndMakeVisible (controlPanel);
+    addAndMakeVisible (presetBar);
+    addAndMakeVisible (portPanel);
 
     setSize (width, height);
     linkViewUpdates.startTimer (viewUpdateIntervalMs);
 }
 
-MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
+XerilEditor::~XerilEditor()
 {
     parts.link.setView (nullptr);
     linkViewUpdates.stopTimer();
@@ -99,13 +99,13 @@ MyPluginAudioProcessorEditor::~MyPluginAudioProcessorEditor()
 // JUCE's image cache keeps while any window shows it (and for a few seconds after); opening and
 // repainting the window only copy it. The modulation slot on show has its own copy of the
 // picture with its frame and captions in it, since all four slots take turns at one place.
-juce::int64 MyPluginAudioProcessorEditor::backgroundKeyFor (int modSlot) const
+juce::int64 XerilEditor::backgroundKeyFor (int modSlot) const
 {
     const auto base = static_cast<juce::int64> (0x5845524942470000LL) + getWidth() * 10000 + getHeight();
     return juce::isPositiveAndBelow (modSlot, static_cast<int> (modPanels.size())) ? base + 1 + modSlot : base;
 }
 
-juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers (int modSlot)
+juce::Image XerilEditor::backgroundWithFixedLayers (int modSlot)
 {
     const auto baseHash = backgroundKeyFor (-1);
     auto base = juce::ImageCache::getFromHashCode (baseHash);
@@ -142,7 +142,7 @@ juce::Image MyPluginAudioProcessorEditor::backgroundWithFixedLayers (int modSlot
 }
 
 // Clipped to the panel, as its own paint would be: half of the frame's stroke lies outside.
-void MyPluginAudioProcessorEditor::paintFixedLayerOf (SectionPanel& panel, juce::Graphics& g)
+void XerilEditor::paintFixedLayerOf (SectionPanel& panel, juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (getLocalPoint (&panel, juce::Point<int>()));
@@ -150,7 +150,7 @@ void MyPluginAudioProcessorEditor::paintFixedLayerOf (SectionPanel& panel, juce:
     panel.paintFixedLayer (g);
 }
 
-void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
+void XerilEditor::paint (juce::Graphics& g)
 {
     const auto modSlot = modTabs.getCurrentTabIndex();
     const auto key = backgroundKeyFor (modSlot);
@@ -166,14 +166,14 @@ void MyPluginAudioProcessorEditor::paint (juce::Graphics& g)
 
 // The modulation panels take turns at one place as their tabs are chosen; every other panel
 // stays put.
-std::vector<SectionPanel*> MyPluginAudioProcessorEditor::fixedPanels()
+std::vector<SectionPanel*> XerilEditor::fixedPanels()
 {
     auto panels = sectionPanels();
     panels.erase (panels.begin(), panels.begin() + static_cast<std::ptrdiff_t> (modPanels.size()));
     return panels;
 }
 
-std::vector<SectionPanel*> MyPluginAudioProcessorEditor::sectionPanels()
+std::vector<SectionPanel*> XerilEditor::sectionPanels()
 {
     std::vector<SectionPanel*> panels;
 
@@ -187,10 +187,10 @@ std::vector<SectionPanel*> MyPluginAudioProcessorEditor::sectionPanels()
     return panels;
 }
 
-void MyPluginAudioProcessorEditor::resized()
+void XerilEditor::resized()
 {
-    controlPanel.setBounds (0, 20, 650, 20);
-    presetPanel.setBounds (660, 20, 400, 20);
+    portPanel.setBounds (0, 20, 650, 20);
+    presetBar.setBounds (660, 20, 400, 20);
 
     modTabs.setBounds (10, 60, 130, 600);
     oscPanels[0].setBounds (159, 60, 400, 105);
@@ -205,32 +205,32 @@ void MyPluginAudioProcessorEditor::resized()
     lfoPanel.setBounds (580, 560, 400, 100);
 }
 
-juce::String MyPluginAudioProcessorEditor::getTooltip() { return "New"; }
+juce::String XerilEditor::getTooltip() { return "New"; }
 
-void MyPluginAudioProcessorEditor::flashSendIcon()
+void XerilEditor::flashSendIcon()
 {
-    if (controlPanel.isShowing())
-        controlPanel.flashSend();
+    if (portPanel.isShowing())
+        portPanel.flashSend();
 }
 
-void MyPluginAudioProcessorEditor::flashReceiveIcon()
+void XerilEditor::flashReceiveIcon()
 {
-    if (controlPanel.isShowing())
-        controlPanel.flashReceive();
+    if (portPanel.isShowing())
+        portPanel.flashReceive();
 }
 
-void MyPluginAudioProcessorEditor::refreshControl (int controllerRow, float plainValue)
+void XerilEditor::refreshControl (int controllerRow, float plainValue)
 {
-    if (! juce::isPositiveAndBelow (controllerRow, TControllers::numRows))
+    if (! juce::isPositiveAndBelow (controllerRow, ParameterRecords::numRows))
         return;
 
     if (auto* control = mirrors[static_cast<size_t> (controllerRow)])
         control->showValue (plainValue);
 }
 
-void MyPluginAudioProcessorEditor::markPresetModified() { presetPanel.markPresetModified(); }
+void XerilEditor::markPresetModified() { presetBar.markPresetModified(); }
 
-void MyPluginAudioProcessorEditor::refreshModulationCaption (int slot)
+void XerilEditor::refreshModulationCaption (int slot)
 {
     const auto s = static_cast<size_t> (slot);
     modTabNames[s] = ModulationCaptions::update (parts, slot);

@@ -1,6 +1,6 @@
-#include "editor/PresetPanel.h"
+#include "editor/PresetBar.h"
 
-#include "presets/PresetManager.h"
+#include "presets/PresetStore.h"
 
 namespace
 {
@@ -8,13 +8,13 @@ namespace
     const juce::String importTitle { "Please select the preset to load" };
 }
 
-PresetPanel::PresetPanel (PresetManager& manager, PresetBarState& barState, std::shared_ptr<FileDialogs> d)
+PresetBar::PresetBar (PresetStore& manager, PresetBarState& barState, std::shared_ptr<FileDialogs> d)
     : saveIcon (createIcon (IconId::save)),
       nextIcon (createIcon (IconId::next)),
       loadIcon (createIcon (IconId::load)),
       previousIcon (createIcon (IconId::previous)),
       deleteIcon (createIcon (IconId::bin)),
-      presetManager (manager),
+      presetStore (manager),
       browser (manager, barState),
       dialogs (std::move (d))
 {
@@ -41,7 +41,7 @@ PresetPanel::PresetPanel (PresetManager& manager, PresetBarState& barState, std:
     presetList.addListener (this);
 }
 
-PresetPanel::~PresetPanel()
+PresetBar::~PresetBar()
 {
     fileChooser.reset();
 
@@ -49,7 +49,7 @@ PresetPanel::~PresetPanel()
         button->setLookAndFeel (nullptr);
 }
 
-void PresetPanel::configureButton (juce::Button& button, SVGButtonStyle& style, juce::Drawable* icon, IconId iconId)
+void PresetBar::configureButton (juce::Button& button, SVGButtonStyle& style, juce::Drawable* icon, IconId iconId)
 {
     button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     style.icon = icon;
@@ -61,9 +61,9 @@ void PresetPanel::configureButton (juce::Button& button, SVGButtonStyle& style, 
     button.addListener (this);
 }
 
-void PresetPanel::paint (juce::Graphics&) {}
+void PresetBar::paint (juce::Graphics&) {}
 
-void PresetPanel::resized()
+void PresetBar::resized()
 {
     previousButton.setBounds (0, 0, 40, 20);
     presetList.setBounds (40, 0, 150, 20);
@@ -73,7 +73,7 @@ void PresetPanel::resized()
     deleteButton.setBounds (300, 0, 20, 20);
 }
 
-void PresetPanel::buttonClicked (juce::Button* button)
+void PresetBar::buttonClicked (juce::Button* button)
 {
     if (failureShown)
     {
@@ -93,7 +93,7 @@ void PresetPanel::buttonClicked (juce::Button* button)
         show (browser.deleteCurrent());
 }
 
-void PresetPanel::comboBoxChanged (juce::ComboBox* box)
+void PresetBar::comboBoxChanged (juce::ComboBox* box)
 {
     if (box != &presetList)
         return;
@@ -108,9 +108,9 @@ void PresetPanel::comboBoxChanged (juce::ComboBox* box)
     show (browser.choose (index));
 }
 
-void PresetPanel::loadPresetList() { show (browser.loadNewest()); }
+void PresetBar::loadPresetList() { show (browser.loadNewest()); }
 
-void PresetPanel::markPresetModified()
+void PresetBar::markPresetModified()
 {
     if (! isShowing())
     {
@@ -122,27 +122,27 @@ void PresetPanel::markPresetModified()
         presetList.setText (browser.currentName(), juce::dontSendNotification);
 }
 
-void PresetPanel::askForSaveName()
+void PresetBar::askForSaveName()
 {
-    launchDialog ({ FileDialogs::Mode::save, saveTitle, presetManager.folder(), "*." + PresetManager::extension,
+    launchDialog ({ FileDialogs::Mode::save, saveTitle, presetStore.folder(), "*." + PresetStore::extension,
                     browser.suggestedFileName() },
-                  &PresetPanel::saveAs);
+                  &PresetBar::saveAs);
 }
 
-void PresetPanel::askForImport()
+void PresetBar::askForImport()
 {
     launchDialog ({ FileDialogs::Mode::openExisting, importTitle,
-                    juce::File::getSpecialLocation (juce::File::userDesktopDirectory), "*." + PresetManager::extension },
-                  &PresetPanel::importFrom);
+                    juce::File::getSpecialLocation (juce::File::userDesktopDirectory), "*." + PresetStore::extension },
+                  &PresetBar::importFrom);
 }
 
-void PresetPanel::launchDialog (const FileDialogs::Request& request, DialogAnswer answer)
+void PresetBar::launchDialog (const FileDialogs::Request& request, DialogAnswer answer)
 {
     // One dialog at a time: the one still open closes first, and its answer is no longer wanted.
     fileChooser.reset();
 
     // Closing the dialog drops this completion; the check covers a platform that answers anyway.
-    fileChooser = dialogs->launch (request, [panel = juce::Component::SafePointer<PresetPanel> (this), answer] (const juce::File& chosen)
+    fileChooser = dialogs->launch (request, [panel = juce::Component::SafePointer<PresetBar> (this), answer] (const juce::File& chosen)
     {
         // A cancelled dialog changes nothing, unsaved edits and the modified mark included.
         if (panel != nullptr && chosen != juce::File())
@@ -150,19 +150,19 @@ void PresetPanel::launchDialog (const FileDialogs::Request& request, DialogAnswe
     });
 }
 
-void PresetPanel::saveAs (const juce::File& chosen)
+void PresetBar::saveAs (const juce::File& chosen)
 {
     clearFailure();
     show (browser.saveAs (chosen));
 }
 
-void PresetPanel::importFrom (const juce::File& source)
+void PresetBar::importFrom (const juce::File& source)
 {
     clearFailure();
     show (browser.importFrom (source));
 }
 
-void PresetPanel::show (const PresetBrowser::Outcome& outcome)
+void PresetBar::show (const PresetBrowser::Outcome& outcome)
 {
     const auto& entries = browser.entries();
     auto sameItems = presetList.getNumItems() == entries.size();
@@ -182,9 +182,9 @@ void PresetPanel::show (const PresetBrowser::Outcome& outcome)
         showFailure (outcome.failure, outcome.reason);
 }
 
-void PresetPanel::showCurrentPreset() { presetList.setText (browser.shownText(), juce::dontSendNotification); }
+void PresetBar::showCurrentPreset() { presetList.setText (browser.shownText(), juce::dontSendNotification); }
 
-void PresetPanel::showFailure (const juce::String& message, const juce::String& reason)
+void PresetBar::showFailure (const juce::String& message, const juce::String& reason)
 {
     failureShown = true;
     presetList.setColour (juce::ComboBox::textColourId, look->unlinkedColour);
@@ -192,7 +192,7 @@ void PresetPanel::showFailure (const juce::String& message, const juce::String& 
     presetList.setText (message, juce::dontSendNotification);
 }
 
-void PresetPanel::clearFailure()
+void PresetBar::clearFailure()
 {
     if (! failureShown)
         return;

@@ -1,52 +1,52 @@
-#include "plugin/PluginProcessor.h"
+#include "plugin/XerilProcessor.h"
 
-#include "core/Params.h"
+#include "core/ParameterRecords.h"
 #include "plugin/HostParameterLayout.h"
 #include "core/StateValues.h"
 #include "core/WorkingValues.h"
 #include "core/XmlText.h"
 
-juce::ValueTree MyPluginAudioProcessor::copyState()
+juce::ValueTree XerilProcessor::copyState()
 {
     const auto lock = stateLock.hold();
     return parameterTree.copyState();
 }
 
-void MyPluginAudioProcessor::applyWorkingValues()
+void XerilProcessor::applyWorkingValues()
 {
     const auto lock = stateLock.hold();
     WorkingValues::setInitial (parameterTree.state);
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout MyPluginAudioProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout XerilProcessor::createParameterLayout()
 {
-    return Params::createLayout();
+    return HostParameterLayout::create();
 }
 
-const juce::String MyPluginAudioProcessor::getName() const { return "XERIL Control"; }
+const juce::String XerilProcessor::getName() const { return "XERIL Control"; }
 
-void MyPluginAudioProcessor::prepareToPlay (double, int) {}
+void XerilProcessor::prepareToPlay (double, int) {}
 
-void MyPluginAudioProcessor::releaseResources() {}
+void XerilProcessor::releaseResources() {}
 
-double MyPluginAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool MyPluginAudioProcessor::acceptsMidi() const { return true; }
-bool MyPluginAudioProcessor::producesMidi() const { return true; }
-bool MyPluginAudioProcessor::isMidiEffect() const { return false; }
-void MyPluginAudioProcessor::reset() {}
+double XerilProcessor::getTailLengthSeconds() const { return 0.0; }
+bool XerilProcessor::acceptsMidi() const { return true; }
+bool XerilProcessor::producesMidi() const { return true; }
+bool XerilProcessor::isMidiEffect() const { return false; }
+void XerilProcessor::reset() {}
 
-bool MyPluginAudioProcessor::hasEditor() const { return true; }
-int MyPluginAudioProcessor::getNumPrograms() { return 1; }
-int MyPluginAudioProcessor::getCurrentProgram() { return 0; }
-void MyPluginAudioProcessor::setCurrentProgram (int) {}
+bool XerilProcessor::hasEditor() const { return true; }
+int XerilProcessor::getNumPrograms() { return 1; }
+int XerilProcessor::getCurrentProgram() { return 0; }
+void XerilProcessor::setCurrentProgram (int) {}
 
 // VST3 validators reject a program list whose only program has no name, and hosts would show
 // an empty entry, so the single program carries a name.
-const juce::String MyPluginAudioProcessor::getProgramName (int) { return "Default"; }
+const juce::String XerilProcessor::getProgramName (int) { return "Default"; }
 
-void MyPluginAudioProcessor::changeProgramName (int, const juce::String&) {}
+void XerilProcessor::changeProgramName (int, const juce::String&) {}
 
-void MyPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void XerilProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
 
@@ -86,7 +86,7 @@ namespace
     }
 }
 
-void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void XerilProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = parseStateBlob (data, sizeInBytes);
 
@@ -136,7 +136,7 @@ void MyPluginAudioProcessor::setStateInformation (const void* data, int sizeInBy
     restoredPorts.triggerAsyncUpdate();
 }
 
-void MyPluginAudioProcessor::reconnectRestoredPorts()
+void XerilProcessor::reconnectRestoredPorts()
 {
     const auto choices = ports.restored();
 
@@ -150,7 +150,7 @@ void MyPluginAudioProcessor::reconnectRestoredPorts()
     ports.settleRestored (*choices);
 }
 
-bool MyPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+bool XerilProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
