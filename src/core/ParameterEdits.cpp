@@ -46,6 +46,7 @@ bool ParameterEdits::tag (int row, EditOrigin origin, EditOrigin& previous) noex
             if (slot.thread.compare_exchange_strong (free, me, std::memory_order_acquire, std::memory_order_relaxed))
             {
                 slot.origin.store (origin, std::memory_order_relaxed);
+                slotsHeld[static_cast<size_t> (row)].fetch_add (1, std::memory_order_relaxed);
                 return true;
             }
         }
@@ -66,6 +67,7 @@ void ParameterEdits::untag (int row, bool claimed, EditOrigin previous) noexcept
         if (claimed)
         {
             slot.origin.store (EditOrigin::hostAutomation, std::memory_order_relaxed);
+            slotsHeld[static_cast<size_t> (row)].fetch_sub (1, std::memory_order_relaxed);
             slot.thread.store (0, std::memory_order_release);
         }
         else
@@ -79,6 +81,9 @@ void ParameterEdits::untag (int row, bool claimed, EditOrigin previous) noexcept
 
 EditOrigin ParameterEdits::originOfChange (int row) const noexcept
 {
+    if (slotsHeld[static_cast<size_t> (row)].load (std::memory_order_relaxed) == 0)
+        return EditOrigin::hostAutomation;
+
     const auto me = callingThread();
 
     for (const auto& slot : tags[static_cast<size_t> (row)])

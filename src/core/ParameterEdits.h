@@ -95,5 +95,9 @@ private:
     SoundParameters& sound;
     const std::atomic<bool>& playing;
     std::array<RowSlots, numRows> tags;
+
+    // How many slots of each row are held. A thread sees its own claims, so a row with none held
+    // is one it is not editing: the host's automation finds its origin without looking further.
+    std::array<std::atomic<int>, numRows> slotsHeld {};
     std::array<std::atomic<bool>, numRows> gestureOpen {};
 };

@@ -33,6 +33,9 @@ public:
 
     bool isEcho (int row, int wireValue, std::int64_t nowMicros) const noexcept
     {
+        if (neverRecorded (row))
+            return false;
+
         for (const auto& slot : rows[static_cast<size_t> (row)].values)
         {
             const auto packed = slot.load (std::memory_order_acquire);
@@ -47,12 +50,23 @@ public:
     // A value that did not come from the instrument supersedes everything it sent for the row.
     void forget (int row) noexcept
     {
+        if (neverRecorded (row))
+            return;
+
         for (auto& slot : rows[static_cast<size_t> (row)].values)
             if (slot.load (std::memory_order_relaxed) != 0)
                 slot.store (0, std::memory_order_release);
     }
 
 private:
+    // A row the instrument never set has nothing to look through: most rows of most sessions, so
+    // host automation and the window's edits skip the scan. A record counts itself before it
+    // stores its value, so a row counted as empty holds none.
+    bool neverRecorded (int row) const noexcept
+    {
+        return rows[static_cast<size_t> (row)].next.load (std::memory_order_relaxed) == 0;
+    }
+
     // Time and value in one word, so that a reader never pairs one record's value with another's
     // time. Zero means empty, so a time of zero is kept as one microsecond.
     static std::uint64_t pack (int wireValue, std::int64_t micros) noexcept
