@@ -1,6 +1,4 @@
-#include "LinkTestSupport.h"
-#include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "PresetFolderRig.h"
 #include "ScriptedFileDialogs.h"
 
 #include "plugin/XerilProcessor.h"
@@ -16,12 +14,6 @@
 
 namespace
 {
-    juce::String presetText (float cutoff)
-    {
-        return "<?xml version=\"1.0\"?><Parameters><PARAM id=\"FLT_CUTOFF\" value=\"" + juce::String (cutoff, 1)
-               + "\"/></Parameters>";
-    }
-
     // Runs the message loop until everything posted so far has been handled, the work that it
     // posted in turn included: the list's change notifications and the buttons' clicks.
     void settle()
@@ -36,12 +28,13 @@ namespace
         }
     }
 
-    // A plug-in whose preset folder is a fresh temporary one holding, oldest first,
-    // DefaultPreset, Bass, Lead and Pad, which set the filter cutoff to 50, 100, 200 and 300, and
-    // an editor whose file dialogs the test answers. The trash is in the temporary folder too.
-    class PresetBarTest : public ::testing::Test
+    // The four presets' plug-in (PresetFolderRig) and an editor whose file dialogs the test
+    // answers.
+    class PresetBarTest : public ::testing::Test, protected PresetFolderRig
     {
     protected:
+        PresetBarTest() : PresetFolderRig ("xeril-preset-bar") {}
+
         ~PresetBarTest() override
         {
             editor.reset();
@@ -52,15 +45,7 @@ namespace
         void begin (bool showing = true)
         {
             editor.reset();
-            processor.reset();
-            folder.deleteRecursively();
-            folder.createDirectory();
-            writePreset ("DefaultPreset", 50, 0);
-            writePreset ("Bass", 100, 1);
-            writePreset ("Lead", 200, 2);
-            writePreset ("Pad", 300, 3);
-
-            processor = std::make_unique<XerilProcessor> (XerilProcessor::Setup { simulator, clock, true, folder });
+            startOnFourPresets();
             openEditor (showing);
         }
 
@@ -80,32 +65,7 @@ namespace
 
         void closeEditor() { editor.reset(); }
 
-        // Written as another program would, with a modification time that puts it in its place.
-        void writePreset (const juce::String& name, float cutoff, int age) const
-        {
-            const auto file = folder.getChildFile (name + ".preset");
-            file.replaceWithText (presetText (cutoff));
-            file.setLastModificationTime (juce::Time (baseTime + age * 1000));
-        }
-
         PresetBar& bar() { return editor->presetBar; }
-        PresetBarState& state() { return processor->presetBar; }
-        PresetStore& store() { return *processor->presetStore; }
-
-        float cutoff()
-        {
-            auto& p = *processor->parameterTree.getParameter ("FLT_CUTOFF");
-            return p.convertFrom0to1 (p.getValue());
-        }
-
-        // A change of the cutoff as a knob or the host makes it, and the link's news reaching
-        // the editor.
-        void edit (float plain)
-        {
-            auto& p = *processor->parameterTree.getParameter ("FLT_CUTOFF");
-            p.setValueNotifyingHost (p.convertTo0to1 (plain));
-            processor->hardwareLink->deliverViewUpdates();
-        }
 
         void press (juce::Button& button)
         {
@@ -139,25 +99,7 @@ namespace
             return names;
         }
 
-        juce::StringArray files() const
-        {
-            juce::StringArray names;
-
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-                names.add (file.getFileName());
-
-            names.sort (false);
-            return names;
-        }
-
-        // Everything an action might change, in one comparable line.
-        juce::String snapshot()
-        {
-            return "cutoff " + juce::String (cutoff()) + ", name " + state().currentPresetName + ", index "
-                   + juce::String (state().currentPresetIndex.load()) + ", armed "
-                   + juce::String (state().modifiedMarkArmed.load()) + ", current " + store().getCurrentPreset()
-                   + ", entries " + entries().joinIntoString ("|") + ", files " + files().joinIntoString ("|");
-        }
+        juce::String snapshot() { return PresetFolderRig::snapshot (entries()); }
 
         bool showsFailure()
         {
@@ -165,17 +107,7 @@ namespace
                    && bar().presetList.findColour (juce::ComboBox::textColourId) == CustomLNF().unlinkedColour;
         }
 
-        const ScratchFolder scratch { "xeril-preset-bar" };
-        const juce::File root { scratch.work };
-        const juce::File folder { root.getChildFile ("Presets") };
-        const juce::File outside { root.getChildFile ("outside") };
-        const ScopedEnvironment trashHome { "XDG_DATA_HOME", root.getChildFile ("data").getFullPathName() };
-        const juce::int64 baseTime = juce::Time::getCurrentTime().toMilliseconds() - 1000000;
-
-        std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-        std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
         std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
-        std::unique_ptr<XerilProcessor> processor;
         std::unique_ptr<XerilEditor> editor;
     };
 }

@@ -1,7 +1,5 @@
 #include "HostileFiles.h"
-#include "LinkTestSupport.h"
-#include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "PresetFolderRig.h"
 
 #include "plugin/XerilProcessor.h"
 #include "presets/PresetBrowser.h"
@@ -16,12 +14,6 @@
 
 namespace
 {
-    juce::String presetText (float cutoff)
-    {
-        return "<?xml version=\"1.0\"?><Parameters><PARAM id=\"FLT_CUTOFF\" value=\"" + juce::String (cutoff, 1)
-               + "\"/></Parameters>";
-    }
-
     // What the editor does with the modified mark that the link hands it: a bar that shows takes
     // it, one that does not leaves it for the next change.
     class MarkForwarding final : public LinkView
@@ -47,12 +39,13 @@ namespace
         }
     };
 
-    // A plug-in whose preset folder is a fresh one holding, oldest first, DefaultPreset, Bass,
-    // Lead and Pad, which set the filter cutoff to 50, 100, 200 and 300, and a browser over it as
-    // an open editor's bar would have. The trash is in the test's folder too. No window.
-    class PresetBrowsing : public ::testing::Test
+    // The four presets' plug-in (PresetFolderRig) and a browser over it as an open editor's bar
+    // would have. No window.
+    class PresetBrowsing : public ::testing::Test, protected PresetFolderRig
     {
     protected:
+        PresetBrowsing() : PresetFolderRig ("xeril-preset-browser") {}
+
         ~PresetBrowsing() override
         {
             closeBrowser();
@@ -63,15 +56,7 @@ namespace
         void begin()
         {
             closeBrowser();
-            processor.reset();
-            folder.deleteRecursively();
-            folder.createDirectory();
-            writePreset ("DefaultPreset", 50, 0);
-            writePreset ("Bass", 100, 1);
-            writePreset ("Lead", 200, 2);
-            writePreset ("Pad", 300, 3);
-
-            processor = std::make_unique<XerilProcessor> (XerilProcessor::Setup { simulator, clock, true, folder });
+            startOnFourPresets();
             processor->hardwareLink->setView (&marks);
             openBrowser();
         }
@@ -89,32 +74,7 @@ namespace
             browser.reset();
         }
 
-        // Written as another program would, with a modification time that puts it in its place.
-        void writePreset (const juce::String& name, float cutoff, int age) const
-        {
-            const auto file = folder.getChildFile (name + ".preset");
-            file.replaceWithText (presetText (cutoff));
-            file.setLastModificationTime (juce::Time (baseTime + age * 1000));
-        }
-
         PresetBrowser& bar() { return *browser; }
-        PresetBarState& state() { return processor->presetBar; }
-        PresetStore& store() { return *processor->presetStore; }
-
-        float cutoff()
-        {
-            auto& p = *processor->parameterTree.getParameter ("FLT_CUTOFF");
-            return p.convertFrom0to1 (p.getValue());
-        }
-
-        // A change of the cutoff as a knob or the host makes it, and the link's news reaching
-        // the editor.
-        void edit (float plain)
-        {
-            auto& p = *processor->parameterTree.getParameter ("FLT_CUTOFF");
-            p.setValueNotifyingHost (p.convertTo0to1 (plain));
-            processor->hardwareLink->deliverViewUpdates();
-        }
 
         // From DefaultPreset, one step at a time.
         void goTo (int index)
@@ -126,37 +86,9 @@ namespace
         juce::String shown() { return bar().shownText(); }
         juce::StringArray entries() { return bar().entries(); }
 
-        juce::StringArray files() const
-        {
-            juce::StringArray names;
+        juce::String snapshot() { return PresetFolderRig::snapshot (entries()); }
 
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-                names.add (file.getFileName());
-
-            names.sort (false);
-            return names;
-        }
-
-        // Everything an action might change, in one comparable line.
-        juce::String snapshot()
-        {
-            return "cutoff " + juce::String (cutoff()) + ", name " + state().currentPresetName + ", index "
-                   + juce::String (state().currentPresetIndex.load()) + ", armed "
-                   + juce::String (state().modifiedMarkArmed.load()) + ", current " + store().getCurrentPreset()
-                   + ", entries " + entries().joinIntoString ("|") + ", files " + files().joinIntoString ("|");
-        }
-
-        const ScratchFolder scratch { "xeril-preset-browser" };
-        const juce::File folder { scratch.work.getChildFile ("Presets") };
-        const juce::File outside { scratch.work.getChildFile ("outside") };
-        const juce::File trash { scratch.work.getChildFile ("data") };
-        const ScopedEnvironment trashHome { "XDG_DATA_HOME", trash.getFullPathName() };
-        const juce::int64 baseTime = juce::Time::getCurrentTime().toMilliseconds() - 1000000;
-
-        std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-        std::shared_ptr<TestSimulator> simulator = std::make_shared<TestSimulator> (*clock);
         MarkForwarding marks;
-        std::unique_ptr<XerilProcessor> processor;
         std::unique_ptr<PresetBrowser> browser;
     };
 }
