@@ -20,13 +20,10 @@ ParameterRecords::ParameterRecords()
 
         if (row.kind == ParameterKind::continuous)
             record.range = juce::NormalisableRange<float> (0.0f, static_cast<float> (row.highest), 1.0f);
-
-        rowByID[record.ID] = r;
     }
 }
 
 int ParameterRecords::rowOf (const juce::String& parameterID) const
 {
-    const auto it = rowByID.find (parameterID);
-    return it == rowByID.end() ? -1 : it->second;
+    return ParameterTable::indexOf (parameterID.toRawUTF8());
 }

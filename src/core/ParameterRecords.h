@@ -5,7 +5,6 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <map>
 
 // One record per instrument control, made from its row of the parameter table in the JUCE types
 // the panels use: what the host sees (ID, name, choices, range, default) plus the caption that
@@ -47,7 +46,6 @@ public:
 
 private:
     std::array<ParameterRecord, numRows> rows;
-    std::map<juce::String, int> rowByID;
 };
 
 extern const ParameterRecords parameterRecords;
