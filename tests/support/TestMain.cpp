@@ -2,7 +2,7 @@
 #include "WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 // Every test runs with HOME in a fresh temporary folder, so that the preset folder and any
 // other per-user file land there and never in the real user's folders.
