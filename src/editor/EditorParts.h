@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EditorTooltipWindow.h"
+#include "ui/EditorTooltipWindow.h"
 #include "core/ParameterEdits.h"
 #include "core/PresetBarState.h"
 #include "core/SoundParameters.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/EditorTooltipWindow.h"
 #include "core/ParameterEdits.h"
 #include "core/PortChoices.h"
 #include "core/PresetBarState.h"
@@ -10,6 +9,7 @@
 #include "link/HardwareLink.h"
 #include "link/PortSelection.h"
 #include "plugin/HostParameters.h"
+#include "ui/EditorTooltipWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

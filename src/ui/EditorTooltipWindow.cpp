@@ -1,4 +1,4 @@
-#include "core/EditorTooltipWindow.h"
+#include "ui/EditorTooltipWindow.h"
 
 EditorTooltipWindow::EditorTooltipWindow (int millisecondsBeforeTipAppears) : delayMs (millisecondsBeforeTipAppears) {}
 
