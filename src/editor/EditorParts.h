@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/EditorTooltipWindow.h"
 #include "core/ParameterEdits.h"
 #include "core/PresetBarState.h"
 #include "core/SoundParameters.h"
 #include "core/StateLock.h"
-#include "link/LinkStatus.h"
 #include "link/HardwareLink.h"
+#include "link/LinkStatus.h"
 #include "link/PortSelection.h"
+#include "ui/EditorTooltipWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
