@@ -5,11 +5,12 @@
 #include "link/HardwareLink.h"
 #include "link/PortDirection.h"
 #include "link/StandardMidiDevices.h"
+#include "plugin/HostParameterLayout.h"
 #include "presets/PresetStore.h"
 
 XerilProcessor::XerilProcessor (Setup setup)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterTree (*this, nullptr, "Parameters", createParameterLayout())
+      parameterTree (*this, nullptr, "Parameters", HostParameterLayout::create())
 {
     const auto driver = setup.senderPumpedByOwner ? LinkOutput::Driver::manual : LinkOutput::Driver::ownThread;
     hardwareLink = std::make_unique<HardwareLink> (linkParts(),

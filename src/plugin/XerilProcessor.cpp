@@ -1,7 +1,6 @@
 #include "plugin/XerilProcessor.h"
 
 #include "core/ParameterRecords.h"
-#include "plugin/HostParameterLayout.h"
 #include "core/StateValues.h"
 #include "core/WorkingValues.h"
 #include "core/XmlText.h"
@@ -16,11 +15,6 @@ void XerilProcessor::applyWorkingValues()
 {
     const auto lock = stateLock.hold();
     WorkingValues::setInitial (parameterTree.state);
-}
-
-juce::AudioProcessorValueTreeState::ParameterLayout XerilProcessor::createParameterLayout()
-{
-    return HostParameterLayout::create();
 }
 
 const juce::String XerilProcessor::getName() const { return "XERIL Control"; }

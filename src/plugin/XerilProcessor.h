@@ -71,8 +71,6 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     // Any thread but the audio thread: a copy of the state with every parameter's value up to
     // date, taken under the state lock.
     juce::ValueTree copyState();

@@ -6,9 +6,10 @@ const juce::String PresetBrowser::modifiedSuffix { " *" };
 
 namespace
 {
-    // The changes that a preset load makes are not edits, so the modified mark is disarmed while
-    // the browser loads. A preset that was loaded is unmodified, so the mark is armed afterwards;
-    // a load that did not take place leaves the mark as it was.
+    // A preset load's own changes never mark the preset (their origin says so); while the browser
+    // loads, the mark is held back from changes that other threads make meanwhile too, since they
+    // belong to the preset being replaced. A preset that was loaded is unmodified, so the mark is
+    // armed afterwards; a load that did not take place leaves the mark as it was.
     class MarkDisarmed
     {
     public:
